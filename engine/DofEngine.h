@@ -1,0 +1,171 @@
+#pragma once
+
+#include "engine/ChannelImage.h"
+#include "engine/KernelTable.h"
+#include "engine/RowLock.h"
+#include "engine/Splat.h"
+
+#include <vector>
+
+class Image;
+class Input;
+class Operator;
+class Parameter;
+class Request;
+
+// The tool's computing object, the second base of the operator: it keeps the
+// Input pointers of the controls, reads their values for each render request,
+// derives the focus distance (millimetres) and the largest blur diameter
+// (pixels), builds the kernel table and scatters splats into the float
+// accumulators.
+//
+// Float fields are read from double control values rounded to float; the
+// arithmetic is done in double precision and rounded to float where a result
+// is stored as a float. The exact groupings matter: they decide the last bit
+// of the focus distance and of every circle of confusion.
+class DofEngine {
+public:
+    DofEngine();
+    ~DofEngine();
+
+    DofEngine(const DofEngine&) = delete;
+    DofEngine& operator=(const DofEngine&) = delete;
+
+    // --- Request preparation -------------------------------------------
+
+    // Readies the engine for one render request of `source`: empties the
+    // kernel table and the accumulators, chooses the depth image ("DepthMap",
+    // or the source itself) and checks its size, reads every control value,
+    // sizes one row lock per row, derives focusDistance and maxBlur, makes the
+    // zeroed "OutRGBA" and "Norm" channels and last reads the kernel style.
+    // Throws std::runtime_error "Input and depth image dimensions are not the
+    // same." on a size mismatch, and the channel allocation error.
+    void Prepare(Request* request, Image* source);
+
+    // Keeps the source and reads "BlurStyle", "PolygonSideCount" (both
+    // truncated), "KernelAngle" (degrees, kept in radians) and "BadBokeh".
+    void ReadKernelStyle(Request* request, Image* source);
+
+    // A depth-map value converted to millimetres by the request's map type,
+    // units, near and far distances and invert flag. Every test is a strict
+    // greater-than against a float threshold, so a NaN setting counts as
+    // Distance and mm. The result is never negative.
+    double DepthToMillimetres(float depth) const;
+
+    // --- Lens kernels -----------------------------------------------------
+    // A kernel's side is odd(ceil(size)), at least minSize; odd(c) is c for
+    // an odd c, c + 1 for an even one. Every built-in shape is 1 at its
+    // centre and is written, as a float, into Blue, Green, Red and Alpha of a
+    // new image made like sourceImage; the caller recycles the image.
+
+    // A custom image resized to (max(sizeX, minSize), max(sizeY, minSize)),
+    // or the built-in shape of blurStyle. Null when the sizes are not both
+    // positive and minSize is not positive, and for a blurStyle outside 0-4
+    // without a custom image.
+    Image* MakeKernel(double sizeX, double sizeY, Image* customImage, int minSize);
+    // The host's resize of `image` to (odd(ceil(w)), odd(ceil(h))).
+    Image* ResizeKernelImage(double targetWidth, double targetHeight, Image* image);
+
+    // Radius R = (size - 1) / 2, at least the float 1e-4: 1 + 4 badBokeh
+    // (d / R)^4 inside R, falling linearly to 0 across a one-pixel rim.
+    Image* MakeDiskKernel(double size, int minSize);
+    // The disk's rule with the distance to the edge of a regular
+    // polygonSideCount-gon (corners on the circle R, turned by kernelAngle).
+    Image* MakePolygonKernel(double size, int minSize);
+    // exp(-d^2 / sigma^2), sigma = size / 6.
+    Image* MakeGaussianKernel(double size, int minSize);
+    // 4 (J1(t) / t)^2 with t = d / (size x 0.049147...), cut at d = size / 2.
+    Image* MakeAiryDiskKernel(double size, int minSize);
+    // (1 - q) exp(-q), q = d^2 / (2 sigma^2), sigma = size / 6.
+    Image* MakeLaplacianKernel(double size, int minSize);
+
+    // (J1(t) / t)^2, a t of 0 taken as 1e-11.
+    double AiryPattern(double t) const;
+    // exp(-r^2 / sigma^2) / sigma^2.
+    double GaussianFalloff(double r, double sigma) const;
+
+    // Replaces *weights by the image's Red values, row-major, divided by the
+    // float sum of their absolute values. A null image leaves it empty; so
+    // does an image whose Red values sum to 0.
+    void KernelImageToWeights(Image* kernelImage, std::vector<float>* weights);
+
+    // --- Scatter ------------------------------------------------------------
+
+    // Adds one splat, through the kernel its circle of confusion picks and a
+    // 2 x 2 bilinear footprint, into "OutRGBA" and "Norm", one image row at a
+    // time under that row's lock. Called concurrently from worker threads.
+    void ScatterSplat(const Splat* splat);
+
+    // --- Controls (defined with the tool's control pages and rules) --------
+
+    void AddDepthControls(Operator* op, bool addEnableDepth, float normalizeDefault);
+    void AddKernelStyleControls(Operator* op, double defaultStyle);
+    void OnDepthControlChanged(Input* input, Parameter* value, double time);
+    void OnKernelStyleChanged(Input* input, Parameter* value, double time);
+    void ShowDepthControls(bool enabled);
+    void ShowKernelStyleControls(bool enabled);
+
+    // --- Kernel style -------------------------------------------------------
+    Image* sourceImage = nullptr;
+    int blurStyle = 0;          // 0 Disk, 1 Polygon, 2 Gaussian, 3 Airy Disk, 4 Laplacian
+    int polygonSideCount = 0;
+    double kernelAngle = 0.0;   // radians
+    double badBokeh = 0.0;
+    Input* blurStyleInput = nullptr;
+    Input* badBokehInput = nullptr;
+    Input* kernelAngleInput = nullptr;
+    Input* polygonSideCountInput = nullptr;
+
+    // --- Flags and constants ------------------------------------------------
+    bool controlsEnabled;
+    float kernelSizeStep;       // 0.01f: pixels from one kernel table entry to the next
+    float maxDistance;          // 0x7EFFFFFF, the ceiling of a splat's distance (mm)
+
+    // --- Working storage ----------------------------------------------------
+    ChannelImage accumulators;  // "OutRGBA" and "Norm"
+    KernelTable kernelTable;
+    std::vector<RowLock> rowLocks;  // one per accumulator row
+
+    // --- Per-request values ---------------------------------------------------
+    float blurChannel = 0.0f;   // 0 Z, 1 Red, 2 Green, 3 Blue, 4 Alpha
+    float settingsType = 0.0f;  // 0 Simple, 1 Advanced
+    float invertDepthMap = 0.0f;
+    float maxBlurSize = 0.0f;   // percent of the image width
+    float focalLength = 0.0f;   // mm
+    float focalLengthSquared = 0.0f;
+    float fStop = 0.0f;
+    float filmbackWidth = 0.0f; // mm
+    float depthMapType = 0.0f;  // 0 Distance, 1 Normalized
+    float depthMapUnits = 0.0f; // 0 mm, 1 meter, 2 inch, 3 feet
+    float nearDistance = 0.0f;  // depth-map units
+    float farDistance = 0.0f;   // depth-map units
+    float normalize = 0.0f;
+    float focusDistance = 0.0f; // mm
+    float maxBlur = 0.0f;       // pixels
+
+    // --- Flags ------------------------------------------------------------------
+    bool depthEnabled = true;
+    bool advancedSettings = false;
+    bool normalizedDepthMap = false;
+
+    // --- Depth-of-field controls --------------------------------------------
+    Input* enableDepthInput = nullptr;
+    Input* blurChannelInput = nullptr;
+    Input* settingsTypeInput = nullptr;
+    Input* focusPositionInput = nullptr;
+    Input* invertDepthMapInput = nullptr;
+    Input* maxBlurSizeInput = nullptr;
+    Input* focalLengthInput = nullptr;
+    Input* apertureDiameterInput = nullptr;
+    Input* fStopInput = nullptr;
+    Input* filmbackWidthInput = nullptr;
+    Input* minWeightInput = nullptr;
+    Input* depthMapTypeInput = nullptr;
+    Input* depthMapUnitsInput = nullptr;
+    Input* nearDistanceInput = nullptr;
+    Input* farDistanceInput = nullptr;
+    Input* normalizeInput = nullptr;
+    Input* depthMapInput = nullptr;
+
+    Image* depthImage = nullptr;
+};

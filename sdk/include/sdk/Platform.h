@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Milliseconds from an arbitrary start, wrapping at 2^32 like the system tick
+// count the timing line is measured with.
+uint32_t GetTickCount();
+
+// Storage that begins on an `alignment` boundary (a power of two), or null
+// when it cannot be had. A size of 0 gives a valid, unusable block.
+void* AlignedMalloc(size_t size, size_t alignment);
+void AlignedFree(void* block);
+
+// The Bessel function of the first kind of order one.
+double BesselJ1(double x);
+
+// The machine's physical memory in bytes, 0 when it cannot be told.
+uint64_t PhysicalMemoryBytes();

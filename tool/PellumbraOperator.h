@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/DofEngine.h"
+#include "engine/Splat.h"
+#include "sdk/ThreadedOperator.h"
+#include "tool/InfoPage.h"
+
+#include <vector>
+
+class Image;
+class Input;
+class Output;
+
+// The tool's operator: the host's threaded operator joined with the engine,
+// so that every operator is its own engine.
+class PellumbraOperator : public ThreadedOperator, public DofEngine {
+public:
+    PellumbraOperator(const Registry* registry, const ScriptVal& script, const TagList& tags);
+    ~PellumbraOperator() override;
+
+    // One render request: the output is the input blurred by its depth, or
+    // nothing when the request is aborted or fails.
+    void Process(Request* request) override;
+    // Runs the coupling and visibility rules for a change with a value; hands
+    // a change without one to the base.
+    void NotifyChanged(Input* input, Parameter* value, double time, const TagList* tags) override;
+    // Scatters splats 1000 x chunk up to 1000 x chunk + 999.
+    void ProcessChunk(Request* request, long chunk) override;
+
+    InfoPage infoPage;
+    Input* imageInput = nullptr;
+    Input* blurImageInput = nullptr;
+    Output* imageOutput = nullptr;
+    Image* sourceImage = nullptr;
+    Image* resultImage = nullptr;
+    Image* blurImage = nullptr;
+    std::vector<Splat> splats;
+};
+
+// The create function the registration record names: the new operator, or
+// null when its memory cannot be had.
+Operator* CreatePellumbraOperator(const Registry* registry, const ScriptVal& script, const TagList& tags);
