@@ -16,6 +16,7 @@ public:
     void PrintF(int messageClass, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
     // Where every document's lines go: standard error unless the host sets a
-    // sink of its own (tests capture the lines this way).
+    // sink of its own (tests capture the lines this way). Lines reach the sink
+    // one at a time, under a lock: a sink must not print to the console.
     static void SetConsole(ConsoleSink sink);
 };

@@ -40,7 +40,7 @@ extern RegistryList* ClassRegistry;
 
 // A registration record. It enters the list given to it when it is built and
 // leaves it when it is destroyed, so a module's static record is listed
-// exactly while the module is loaded.
+// exactly while the module is loaded. A null list leaves the record unlisted.
 class Registry : public RegistryList {
 public:
     Registry(RegistryList** list, const HostID& id, const TagList& tags);

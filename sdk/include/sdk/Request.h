@@ -4,6 +4,7 @@
 
 class Image;
 class Input;
+class Operator;
 class Output;
 class Parameter;
 
@@ -24,6 +25,9 @@ public:
     Parameter* ValueOf(const Input* input) const;
     // Records an input's value for the request; takes a reference on it.
     void Capture(const Input* input, Parameter* value);
+    // Captures the value every input of the operator holds now, as a host
+    // does when it makes a request.
+    void CaptureInputs(const Operator& op);
 
     // The image an output was given with Output::Set, or null. Take hands the
     // reference over to the caller.

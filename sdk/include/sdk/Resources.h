@@ -14,6 +14,11 @@ struct Resource {
 class ResourceModule {
 public:
     ResourceModule(const Resource* resources, size_t count);
+    // A module destroyed while attached leaves the chain first.
+    ~ResourceModule();
+
+    ResourceModule(const ResourceModule&) = delete;
+    ResourceModule& operator=(const ResourceModule&) = delete;
 
     // Puts the module's resources on the chain, or takes them off.
     void Attach();

@@ -1,0 +1,8 @@
+#include "sdk/Object.h"
+
+AutoNumber::AutoNumber(double value) : number(new Number(value)) {}
+
+AutoNumber::~AutoNumber()
+{
+    number->Recycle();
+}

@@ -1,0 +1,50 @@
+#include "sdk/Platform.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <math.h>
+#include <unistd.h>
+
+uint32_t GetTickCount()
+{
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+    return static_cast<uint32_t>(static_cast<uint64_t>(milliseconds));
+}
+
+void* AlignedMalloc(size_t size, size_t alignment)
+{
+    if (alignment == 0 || (alignment & (alignment - 1)) != 0) {
+        return nullptr;
+    }
+    // A smaller power of two is met by any boundary of sizeof(void*).
+    const size_t boundary = alignment < sizeof(void*) ? sizeof(void*) : alignment;
+    void* block = nullptr;
+    if (posix_memalign(&block, boundary, size == 0 ? 1 : size) != 0) {
+        return nullptr;
+    }
+    return block;
+}
+
+void AlignedFree(void* block)
+{
+    std::free(block);
+}
+
+double BesselJ1(double x)
+{
+    return ::j1(x);
+}
+
+uint64_t PhysicalMemoryBytes()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) {
+        return 0;
+    }
+    const uint64_t count = static_cast<uint64_t>(pages);
+    const uint64_t size = static_cast<uint64_t>(pageSize);
+    return count > UINT64_MAX / size ? 0 : count * size;
+}

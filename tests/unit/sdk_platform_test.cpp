@@ -1,0 +1,54 @@
+#include "sdk/Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+TEST(PlatformTest, AlignedMallocMeetsTheAlignment)
+{
+    const struct {
+        size_t size;
+        size_t alignment;
+    } cases[] = {{100, 16}, {1, 64}, {4096, 4096}, {0, 16}, {10, 1}, {10, 2}, {10, 4}};
+    for (const auto& c : cases) {
+        void* block = AlignedMalloc(c.size, c.alignment);
+        ASSERT_NE(block, nullptr) << c.size << " bytes on " << c.alignment;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % c.alignment, 0u) << c.alignment;
+        std::memset(block, 0xab, c.size);
+        AlignedFree(block);
+    }
+}
+
+TEST(PlatformTest, AlignedMallocRefusesWhatItCannotGive)
+{
+    for (const size_t alignment : {size_t(0), size_t(3), size_t(24)}) {
+        EXPECT_EQ(AlignedMalloc(16, alignment), nullptr) << "alignment " << alignment;
+    }
+    AlignedFree(nullptr);
+}
+
+TEST(PlatformTest, BesselJ1AtKnownValues)
+{
+    // Tabulated values of J1; 3.8317059702075125 is its first zero above 0.
+    const struct {
+        double x;
+        double j1;
+    } cases[] = {{0.0, 0.0}, {1.0, 0.4400505857449335}, {2.0, 0.5767248077568734}, {-1.0, -0.4400505857449335},
+                 {3.8317059702075125, 0.0}};
+    for (const auto& c : cases) {
+        EXPECT_NEAR(BesselJ1(c.x), c.j1, 1e-15) << "J1(" << c.x << ")";
+    }
+}
+
+TEST(PlatformTest, TickCountAdvancesInMilliseconds)
+{
+    const uint32_t first = GetTickCount();
+    const uint32_t second = GetTickCount();
+    EXPECT_LT(static_cast<uint32_t>(second - first), 1000u);
+}
+
+TEST(PlatformTest, PhysicalMemoryIsKnownHere)
+{
+    EXPECT_GT(PhysicalMemoryBytes(), 0u);
+}
