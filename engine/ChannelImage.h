@@ -14,6 +14,15 @@
 // Every channel begins on a 16-byte boundary, so every Color and every float
 // row does too. A channel whose storage could not be had stays listed with a
 // null pointer; getting it throws. Not copyable.
+//
+// Sizes: a negative width or height counts as 0, as it does for the host's
+// images. A channel of no elements (a width or height of 0) still gets
+// storage: the allocator's block of size 0, a valid 16-byte aligned pointer
+// that addresses no element, so that it is never taken for a failed
+// allocation. Byte counts are computed in size_t with an overflow check; a
+// count that does not fit is a failed allocation. A width above 2147483644,
+// whose padded float row does not fit in an int, leaves pitch at 0 and gives
+// no float channel storage.
 class ChannelImage {
 public:
     ChannelImage();
@@ -46,4 +55,9 @@ public:
     int height;
     std::map<std::string, Color*> rgbaChannels;
     std::map<std::string, float*> floatChannels;
+
+private:
+    // New, uncleared storage for one channel of the current size, or null.
+    Color* AllocateRGBA() const;
+    float* AllocateFloats() const;
 };

@@ -39,11 +39,22 @@ public:
     // sizes one row lock per row, derives focusDistance and maxBlur, makes the
     // zeroed "OutRGBA" and "Norm" channels and last reads the kernel style.
     // Throws std::runtime_error "Input and depth image dimensions are not the
-    // same." on a size mismatch, and the channel allocation error.
+    // same." on a size mismatch, "Input image is missing." for a null source,
+    // and the channel allocation error.
+    //
+    // Simple mode: focusDistance = 1 + |focus|, or 1 + |1 - |focus|| inverted;
+    // maxBlur = (W x MaxBlurSize) x 0.01f. Advanced mode: S = the focus
+    // position in millimetres, maxBlur = (W x f^2) / ((S - f) x filmback x
+    // N), with f^2 squared in double before its rounding to float and S not
+    // rounded. A zero denominator gives the IEEE quotient: +-infinity, or NaN
+    // for 0 / 0; the render road does not blur on NaN and bounds its kernels
+    // by the image width on infinity.
     void Prepare(Request* request, Image* source);
 
     // Keeps the source and reads "BlurStyle", "PolygonSideCount" (both
-    // truncated), "KernelAngle" (degrees, kept in radians) and "BadBokeh".
+    // truncated toward zero, saturating: NaN gives 0, values beyond the int
+    // range INT_MIN or INT_MAX), "KernelAngle" (degrees, kept in radians) and
+    // "BadBokeh".
     void ReadKernelStyle(Request* request, Image* source);
 
     // A depth-map value converted to millimetres by the request's map type,
@@ -60,8 +71,9 @@ public:
 
     // A custom image resized to (max(sizeX, minSize), max(sizeY, minSize)),
     // or the built-in shape of blurStyle. Null when the sizes are not both
-    // positive and minSize is not positive, and for a blurStyle outside 0-4
-    // without a custom image.
+    // positive and minSize is not positive, for a size that is not a number
+    // or whose side an int cannot hold, for a blurStyle outside 0-4 without a
+    // custom image, and when no image can be made or resized.
     Image* MakeKernel(double sizeX, double sizeY, Image* customImage, int minSize);
     // The host's resize of `image` to (odd(ceil(w)), odd(ceil(h))).
     Image* ResizeKernelImage(double targetWidth, double targetHeight, Image* image);
@@ -122,9 +134,13 @@ public:
     float maxDistance;          // 0x7EFFFFFF, the ceiling of a splat's distance (mm)
 
     // --- Working storage ----------------------------------------------------
+    // Declared in this order so that destruction releases rowLocks, then
+    // kernelTable, then accumulators.
     ChannelImage accumulators;  // "OutRGBA" and "Norm"
     KernelTable kernelTable;
     std::vector<RowLock> rowLocks;  // one per accumulator row
+    static constexpr const char* kColorSumsChannel = "OutRGBA";   // colour x weight
+    static constexpr const char* kWeightSumsChannel = "Norm";     // weight
 
     // --- Per-request values ---------------------------------------------------
     float blurChannel = 0.0f;   // 0 Z, 1 Red, 2 Green, 3 Blue, 4 Alpha
@@ -168,4 +184,18 @@ public:
     Input* depthMapInput = nullptr;
 
     Image* depthImage = nullptr;
+
+private:
+    // The steps of Prepare, in their order.
+    void ReleaseKernelTable();
+    void ChooseDepthImage(Request* request, Image* source);
+    void CheckDepthImageSize(const Image* source) const;
+    void ReadDepthEnabled(Request* request);
+    void ReadCameraSettings(Request* request);
+    void UseSimpleDepthSettings();
+    void SizeRowLocks(int rows);
+    void DeriveAdvancedFocusAndBlur(Request* request, double imageWidth);
+    void DeriveSimpleFocusAndBlur(Request* request, double imageWidth);
+    void DeriveUnblurredFocus();
+    void MakeAccumulators(int imageWidth, int imageHeight);
 };

@@ -1,0 +1,152 @@
+#include "engine/ChannelImage.h"
+
+#include "sdk/Platform.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+constexpr size_t kChannelAlignment = 16;
+
+// rows x rowElements elements of elementSize bytes, or false when the count
+// does not fit in size_t.
+bool ByteCount(size_t rowElements, size_t rows, size_t elementSize, size_t* bytes)
+{
+    if (rows != 0 && rowElements > SIZE_MAX / rows) {
+        return false;
+    }
+    const size_t elements = rowElements * rows;
+    if (elementSize != 0 && elements > SIZE_MAX / elementSize) {
+        return false;
+    }
+    *bytes = elements * elementSize;
+    return true;
+}
+
+void* AllocateBlock(size_t rowElements, size_t rows, size_t elementSize)
+{
+    size_t bytes = 0;
+    if (!ByteCount(rowElements, rows, elementSize, &bytes)) {
+        return nullptr;
+    }
+    return AlignedMalloc(bytes, kChannelAlignment);
+}
+
+// The width rounded up to a multiple of 4, in 64 bits so that it cannot
+// overflow for any int width.
+long long PaddedRowLength(int width)
+{
+    return (static_cast<long long>(width) + 3) / 4 * 4;
+}
+
+[[noreturn]] void ThrowNoStorage(const std::string& name)
+{
+    throw std::runtime_error("Image: Failed to allocate memory for channel " + name + "\n");
+}
+
+template <class Element>
+void FreeStorage(const std::map<std::string, Element*>& channels)
+{
+    for (const auto& channel : channels) {
+        if (channel.second) {
+            AlignedFree(channel.second);
+        }
+    }
+}
+
+// Frees each channel's storage, then gives it new storage, or null when that
+// fails; the others are still served.
+template <class Element, class Allocate>
+void ReplaceStorage(std::map<std::string, Element*>& channels, Allocate allocate)
+{
+    for (auto& channel : channels) {
+        if (channel.second) {
+            AlignedFree(channel.second);
+        }
+        channel.second = allocate();
+    }
+}
+
+}  // namespace
+
+ChannelImage::ChannelImage() : pitch(0), width(0), height(0) {}
+
+ChannelImage::~ChannelImage()
+{
+    Clear();
+}
+
+void ChannelImage::Resize(int newWidth, int newHeight)
+{
+    const long long paddedRow = PaddedRowLength(std::max(newWidth, 0));
+    pitch = paddedRow > INT_MAX ? 0 : static_cast<int>(paddedRow);
+    height = std::max(newHeight, 0);
+    width = std::max(newWidth, 0);
+    ReplaceStorage(rgbaChannels, [this] { return AllocateRGBA(); });
+    ReplaceStorage(floatChannels, [this] { return AllocateFloats(); });
+}
+
+Color* ChannelImage::GetRGBAChannel(const std::string& name)
+{
+    // find() first: workers fetch existing channels concurrently, and only a
+    // look-up leaves the map untouched.
+    auto channel = rgbaChannels.find(name);
+    if (channel == rgbaChannels.end()) {
+        channel = rgbaChannels.emplace(name, nullptr).first;
+        channel->second = AllocateRGBA();
+    }
+    if (!channel->second) {
+        ThrowNoStorage(name);
+    }
+    return channel->second;
+}
+
+float* ChannelImage::GetFloatChannel(const std::string& name)
+{
+    auto channel = floatChannels.find(name);
+    if (channel == floatChannels.end()) {
+        channel = floatChannels.emplace(name, nullptr).first;
+        channel->second = AllocateFloats();
+    }
+    if (!channel->second) {
+        ThrowNoStorage(name);
+    }
+    return channel->second;
+}
+
+void ChannelImage::AddRGBAChannel(const std::string& name)
+{
+    Color* channel = GetRGBAChannel(name);
+    std::uninitialized_fill_n(channel, static_cast<size_t>(width) * static_cast<size_t>(height), Color());
+}
+
+void ChannelImage::AddFloatChannel(const std::string& name)
+{
+    float* channel = GetFloatChannel(name);
+    std::fill_n(channel, static_cast<size_t>(pitch) * static_cast<size_t>(height), 0.0f);
+}
+
+void ChannelImage::Clear()
+{
+    FreeStorage(rgbaChannels);
+    FreeStorage(floatChannels);
+    rgbaChannels.clear();
+    floatChannels.clear();
+}
+
+Color* ChannelImage::AllocateRGBA() const
+{
+    return static_cast<Color*>(AllocateBlock(static_cast<size_t>(width), static_cast<size_t>(height), sizeof(Color)));
+}
+
+float* ChannelImage::AllocateFloats() const
+{
+    if (PaddedRowLength(width) > INT_MAX) {
+        return nullptr;
+    }
+    return static_cast<float*>(AllocateBlock(static_cast<size_t>(pitch), static_cast<size_t>(height), sizeof(float)));
+}

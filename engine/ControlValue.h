@@ -1,0 +1,15 @@
+#pragma once
+
+class Image;
+class Input;
+class Request;
+
+// The value of a number control for a render request. Throws
+// std::runtime_error "Control \"<ID>\" has no number value." when the request
+// gives it none, or something other than a number.
+double ControlNumber(const Input* control, Request* request);
+
+// The image of a link for a render request, null when the link is empty.
+// Throws std::runtime_error "Link \"<ID>\" does not hold an image." when it
+// holds something other than an image.
+Image* LinkImage(const Input* link, Request* request);
