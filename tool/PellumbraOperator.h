@@ -19,12 +19,20 @@ public:
     ~PellumbraOperator() override;
 
     // One render request: the output is the input blurred by its depth, or
-    // nothing when the request is aborted or fails.
+    // nothing when the request is aborted or fails. The output image made for
+    // the request is handed to the host or given back, exactly once. Errors of
+    // the preparation (a missing input, a depth map of another size) reach the
+    // caller; a std::exception on the road after it is printed as "Pellumbra
+    // error: <what>" (class 60) and the request ends normally without output.
+    // A blur that needs a kernel table above the memory limit of
+    // tool/KernelTableSize.h is such an error.
     void Process(Request* request) override;
     // Runs the coupling and visibility rules for a change with a value; hands
     // a change without one to the base.
     void NotifyChanged(Input* input, Parameter* value, double time, const TagList* tags) override;
-    // Scatters splats 1000 x chunk up to 1000 x chunk + 999.
+    // Scatters splats 1000 x chunk up to 1000 x chunk + 999, or up to the
+    // last splat, polling the abort flag before each; a chunk index outside
+    // the request's chunk count scatters nothing.
     void ProcessChunk(Request* request, long chunk) override;
 
     InfoPage infoPage;

@@ -1,0 +1,183 @@
+#include "engine/DofEngine.h"
+
+#include <boost/thread/lock_guard.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+const std::string kColorSums(DofEngine::kColorSumsChannel);
+const std::string kWeightSums(DofEngine::kWeightSumsChannel);
+
+// The weight every splat without a usable kernel is placed with: all of it on
+// its own pixel, as entry 0 places it, so that no light is lost.
+const float kUnitKernel[1] = {1.0f};
+
+// A square of side 2 half + 1, row-major.
+struct KernelView {
+    const float* weights;
+    std::int64_t half;
+};
+
+// Entry index for a quotient c / kernelSizeStep, truncated toward zero and
+// clamped into a table of `entries` entries. A quotient too large for an
+// integer, infinite or not a number takes the last entry.
+std::size_t ClampedEntry(float quotient, std::size_t entries)
+{
+    const std::size_t last = entries == 0 ? 0 : entries - 1;
+    if (!(quotient < 2147483648.0f)) {
+        return last;
+    }
+    if (!(quotient >= 1.0f)) {
+        return 0;
+    }
+    return std::min(static_cast<std::size_t>(quotient), last);
+}
+
+// h = max(1, trunc(ceil(k x step) / 2)) for k > 0: the half side of the odd
+// square that entry k was made at.
+std::int64_t HalfSide(std::size_t k, float kernelSizeStep)
+{
+    if (k == 0) {
+        return 0;
+    }
+    const double half = std::trunc(std::ceil(static_cast<double>(k) * kernelSizeStep) * 0.5);
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(half));
+}
+
+// The table entry of a splat's circle of confusion. coc is worked out in
+// double precision and rounded to float; a coc that is not a number, or not
+// below maxBlur, counts as maxBlur. The quotient by kernelSizeStep is a float
+// quotient: 0.03f gives exactly 3 where 0.03f x 100 would give 2.99999993.
+std::size_t KernelEntry(const Splat& splat, float focusDistance, float maxBlur, float kernelSizeStep,
+                        std::size_t entries)
+{
+    const double difference = static_cast<double>(splat.distance) - focusDistance;
+    const float coc = static_cast<float>(std::fabs(difference) / splat.distance * maxBlur);
+    const float c = coc < maxBlur ? coc : maxBlur;
+    return ClampedEntry(c / kernelSizeStep, entries);
+}
+
+// Entry k of the table, or the unit kernel when the table has no such entry or
+// the entry does not hold the (2h + 1)^2 weights its index promises (an entry
+// left empty because no kernel was made for its size).
+KernelView KernelOf(const KernelTable& table, std::size_t k, float kernelSizeStep)
+{
+    const KernelView unit{kUnitKernel, 0};
+    if (k >= table.size()) {
+        return unit;
+    }
+    const std::int64_t half = HalfSide(k, kernelSizeStep);
+    const std::uint64_t side = static_cast<std::uint64_t>(2 * half + 1);
+    const std::vector<float>& entry = table[k];
+    if (side > UINT32_MAX || entry.size() != side * side) {
+        return unit;
+    }
+    return KernelView{entry.data(), half};
+}
+
+// Any splat that can reach a pixel of an int-sized image through a kernel that
+// fits in memory lies well inside this range; positions outside it, infinite
+// or not a number reach no pixel.
+bool PositionCanReachImage(float position)
+{
+    return position > -1073741824.0f && position < 1073741824.0f;
+}
+
+// The storage the scatter adds into: "OutRGBA" rows of `width` Colors,
+// "Norm" rows of `pitch` floats, row r guarded by rowLocks[r].
+struct Accumulation {
+    Color* out;
+    float* norm;
+    std::size_t width;
+    std::size_t pitch;
+    const std::vector<RowLock>& rowLocks;
+};
+
+// The part of the image that one footprint cell's kernel covers, rows y0 to
+// y1 and columns x0 to x1, and the kernel element under pixel (x0, y0).
+struct Window {
+    std::int64_t x0;
+    std::int64_t x1;
+    std::int64_t y0;
+    std::int64_t y1;
+    std::int64_t firstElement;
+};
+
+// Adds w x kernel into "Norm" and colour x w x kernel into "OutRGBA" over the
+// window. Each row's lock is held for that kernel row only, so a worker never
+// holds two.
+void AddKernel(const Accumulation& into, const KernelView& kernel, const Window& window, const Color& color,
+               float w)
+{
+    const std::int64_t side = 2 * kernel.half + 1;
+    const std::size_t x0 = static_cast<std::size_t>(window.x0);
+    const std::size_t columns = static_cast<std::size_t>(window.x1 - window.x0 + 1);
+    std::int64_t element = window.firstElement;
+    for (std::int64_t r = window.y0; r <= window.y1; ++r, element += side) {
+        const std::size_t row = static_cast<std::size_t>(r);
+        const float* const weights = kernel.weights + element;
+        float* const norm = into.norm + row * into.pitch + x0;
+        Color* const out = into.out + row * into.width + x0;
+
+        boost::lock_guard<boost::mutex> lock(*into.rowLocks[row].mutex);
+        for (std::size_t p = 0; p < columns; ++p) {
+            const float kw = w * weights[p];
+            norm[p] += kw;
+            const Color added = color * kw;
+            static_cast<ColorRGB&>(out[p]) += added.RGB();
+            static_cast<ColorAlpha&>(out[p]) += added.Alpha();
+        }
+    }
+}
+
+}  // namespace
+
+void DofEngine::ScatterSplat(const Splat* splat)
+{
+    const Splat& s = *splat;
+    const std::size_t k =
+        depthEnabled ? KernelEntry(s, focusDistance, maxBlur, kernelSizeStep, kernelTable.size()) : 0;
+    const KernelView kernel = KernelOf(kernelTable, k, kernelSizeStep);
+    const Accumulation into{accumulators.GetRGBAChannel(kColorSums), accumulators.GetFloatChannel(kWeightSums),
+                            static_cast<std::size_t>(accumulators.width),
+                            static_cast<std::size_t>(accumulators.pitch), rowLocks};
+
+    if (!PositionCanReachImage(s.x) || !PositionCanReachImage(s.y)) {
+        return;
+    }
+    const std::int64_t h = kernel.half;
+    const std::int64_t side = 2 * h + 1;
+    const std::int64_t ix = static_cast<std::int64_t>(std::floor(s.x));
+    const std::int64_t iy = static_cast<std::int64_t>(std::floor(s.y));
+    const float fx = s.x - static_cast<float>(ix);
+    const float fy = s.y - static_cast<float>(iy);
+
+    // The bilinear footprint: cells (j, i) in the order (0, 0), (0, 1),
+    // (1, 0), (1, 1), each centring the kernel on pixel (ix + i, iy + j).
+    for (std::int64_t j = 0; j < 2; ++j) {
+        const float wy = j == 0 ? 1.0f - fy : fy;
+        const std::int64_t centreY = iy + j;
+        const std::int64_t y0 = std::max<std::int64_t>(centreY - h, 0);
+        const std::int64_t y1 = std::min<std::int64_t>(centreY + h, accumulators.height - 1);
+        if (!(wy > 0.0f) || y0 > y1) {
+            continue;
+        }
+        for (std::int64_t i = 0; i < 2; ++i) {
+            const double wx = i == 0 ? 1.0 - fx : static_cast<double>(fx);
+            const std::int64_t centreX = ix + i;
+            const std::int64_t x0 = std::max<std::int64_t>(centreX - h, 0);
+            const std::int64_t x1 = std::min<std::int64_t>(centreX + h, accumulators.width - 1);
+            if (!(wx > 0.0) || x0 > x1) {
+                continue;
+            }
+            const float w = static_cast<float>(wx * s.weight * wy);
+            const Window window{x0, x1, y0, y1, (y0 - centreY + h) * side + (x0 - centreX + h)};
+            AddKernel(into, kernel, window, s.color, w);
+        }
+    }
+}

@@ -1,0 +1,462 @@
+#include "RenderFixture.h"
+
+#include "tool/KernelTableSize.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+bool IsTimingLine(const ConsoleLine& line)
+{
+    static const std::regex timing("Kelvo Pellumbra processing time: [0-9]+ ms\n");
+    return line.first == kConsoleInfo && std::regex_match(line.second, timing);
+}
+
+// Simple settings: the depth map is Normalized between 1 and 2 mm, so a depth
+// d lies at 1 + |d| mm and the focus position f at 1 + |f| mm; the largest
+// blur is width x MaxBlurSize x 0.01f pixels.
+class RenderRequestTest : public RenderFixture {
+protected:
+    RenderRequestTest()
+    {
+        SetControl("SettingsType", 0.0);
+        SetControl("FocusPosition", 0.0);
+    }
+
+    void Blur(double maxBlurSize, double normalize)
+    {
+        SetControl("MaxBlurSize", maxBlurSize);
+        SetControl("Normalize", normalize);
+    }
+};
+
+TEST_F(RenderRequestTest, WithoutBlurTheOutputIsTheInputWithTheChosenDepthInZ)
+{
+    // 8 x 12.5 x 0.01f rounds to exactly 1.0, which does not blur.
+    Blur(12.5, 1.0);
+    SetControl("BlurChannel", 1.0);
+    ImagePtr input = MakeImage(8, 4, [](int x, int y) {
+        return Pixel{float(x), float(y), float(x + y), 0.5f, 99.0f};
+    });
+    ImagePtr depth = MakeImage(8, 4, [](int x, int y) {
+        return Pixel{7.0f, 7.0f, (x - 3) * 0.25f + y, 7.0f, 7.0f};
+    });
+    Connect("Input", input.get());
+    Connect("DepthMap", depth.get());
+
+    ImagePtr output = Render();
+
+    ASSERT_TRUE(output);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const Pixel p = PixelAt(output.get(), x, y);
+            EXPECT_EQ(p.b, float(x));
+            EXPECT_EQ(p.g, float(y));
+            EXPECT_EQ(p.r, float(x + y));
+            EXPECT_EQ(p.a, 0.5f);
+            EXPECT_EQ(p.z, (x - 3) * 0.25f + y);
+        }
+    }
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(RenderRequestTest, WithoutNormalizationPixelsWithoutAlphaGiveNothingButTheTimingLine)
+{
+    Blur(10.0, 0.0);
+    ImagePtr input = MakeImage(16, 8, [](int x, int y) {
+        return Pixel{0.5f, 0.25f, 1.0f, (x + y) % 2 == 0 ? 0.0f : -1.0f, x / 16.0f};
+    });
+    Connect("Input", input.get());
+
+    ImagePtr output = Render();
+
+    ASSERT_TRUE(output);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const Pixel p = PixelAt(output.get(), x, y);
+            EXPECT_EQ(p.r, 0.0f);
+            EXPECT_EQ(p.g, 0.0f);
+            EXPECT_EQ(p.b, 0.0f);
+            EXPECT_EQ(p.a, 0.0f);
+            EXPECT_EQ(p.z, x / 16.0f);
+        }
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(IsTimingLine(lines[0])) << lines[0].second;
+}
+
+// The weighted mean of one colour is that colour, whatever the kernels. Each
+// output value is a quotient of two float sums of at most a few hundred
+// products, hence the relative tolerance of 2e-5.
+TEST_F(RenderRequestTest, WithNormalizationAFlatImageStaysFlat)
+{
+    const struct {
+        const char* name;
+        double blurStyle;
+        int blurWidth;
+        int blurHeight;
+    } cases[] = {
+        {"disk", 0.0, 0, 0},
+        {"polygon", 1.0, 0, 0},
+        {"gaussian", 2.0, 0, 0},
+        {"airy disk", 3.0, 0, 0},
+        {"custom 1 x 1", 0.0, 1, 1},
+        {"custom 2 x 7", 0.0, 2, 7},
+        {"custom 64 x 3", 0.0, 64, 3},
+    };
+    Blur(10.0, 1.0);
+    SetControl("FocusPosition", 0.5);
+    ImagePtr input = MakeImage(32, 32, [](int x, int /*y*/) { return Pixel{0.75f, 0.5f, 0.25f, 1.0f, x / 31.0f}; });
+    Connect("Input", input.get());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetControl("BlurStyle", c.blurStyle);
+        ImagePtr kernel;
+        if (c.blurWidth > 0) {
+            kernel = MakeImage(c.blurWidth, c.blurHeight, [](int, int) { return Pixel{1.0f, 1.0f, 1.0f, 1.0f, 0.0f}; });
+        }
+        Connect("BlurImage", kernel.get());
+
+        ImagePtr output = Render();
+
+        ASSERT_TRUE(output);
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                const Pixel p = PixelAt(output.get(), x, y);
+                ASSERT_NEAR(p.r, 0.25f, 0.25f * 2e-5f) << x << ", " << y;
+                ASSERT_NEAR(p.g, 0.5f, 0.5f * 2e-5f) << x << ", " << y;
+                ASSERT_NEAR(p.b, 0.75f, 0.75f * 2e-5f) << x << ", " << y;
+                ASSERT_NEAR(p.a, 1.0f, 2e-5f) << x << ", " << y;
+                ASSERT_EQ(p.z, x / 31.0f);
+            }
+        }
+    }
+}
+
+TEST_F(RenderRequestTest, ABlurredRequestReleasesItsWorkingData)
+{
+    Blur(10.0, 1.0);
+    ImagePtr input = MakeImage(16, 16, [](int x, int) { return Pixel{1.0f, 1.0f, 1.0f, 1.0f, x / 15.0f}; });
+    Connect("Input", input.get());
+
+    ASSERT_TRUE(Render());
+
+    EXPECT_EQ(op->kernelTable.capacity(), 0u);
+    EXPECT_EQ(op->splats.capacity(), 0u);
+    EXPECT_TRUE(op->accumulators.rgbaChannels.empty());
+    EXPECT_TRUE(op->accumulators.floatChannels.empty());
+}
+
+// Kernels whose weights sum to 1 and lie wholly inside the image move colour
+// about without making or losing any: the output's sums are the sums of the
+// pixels with alpha. A pixel without alpha must add nothing. The sums run over
+// some 1600 float additions, hence the relative tolerance of 1e-5.
+TEST_F(RenderRequestTest, WithoutNormalizationTheColourOfThePixelsWithAlphaIsConserved)
+{
+    // Focus at 2 mm and depths from 1 to 2 mm: circles of confusion up to
+    // 3.2 pixels, kernels up to 5 x 5, so the block 12-19 spreads over 10-21.
+    Blur(10.0, 0.0);
+    SetControl("FocusPosition", 1.0);
+    const auto inBlock = [](int x, int y) { return x >= 12 && x <= 19 && y >= 12 && y <= 19; };
+    ImagePtr input = MakeImage(32, 32, [&](int x, int y) {
+        if (!inBlock(x, y)) {
+            return Pixel{5.0f, 5.0f, 5.0f, (x + y) % 2 == 0 ? 0.0f : -1.0f, 0.0f};
+        }
+        return Pixel{0.1f * (x - 11), 0.05f * (y - 11), 0.5f, 0.5f + 0.0625f * ((x + y) % 8), ((x * y) % 5) / 4.0f};
+    });
+    Connect("Input", input.get());
+
+    ImagePtr output = Render();
+
+    ASSERT_TRUE(output);
+    double in[4] = {0, 0, 0, 0};
+    double out[4] = {0, 0, 0, 0};
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const Pixel o = PixelAt(output.get(), x, y);
+            const double outValues[4] = {o.r, o.g, o.b, o.a};
+            for (int i = 0; i < 4; ++i) {
+                out[i] += outValues[i];
+            }
+            if (inBlock(x, y)) {
+                const Pixel p = PixelAt(input.get(), x, y);
+                const double inValues[4] = {p.r, p.g, p.b, p.a};
+                for (int i = 0; i < 4; ++i) {
+                    in[i] += inValues[i];
+                }
+            } else if (x < 10 || x > 21 || y < 10 || y > 21) {
+                EXPECT_EQ(o.a, 0.0f) << x << ", " << y;
+            }
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(out[i], in[i], in[i] * 1e-5) << "channel " << i;
+    }
+}
+
+// Kernel sizes for which no kernel is made leave their table entries empty;
+// each splat then stays whole on its own pixel, so the output is the input.
+TEST_F(RenderRequestTest, EmptyKernelEntriesLoseNoLight)
+{
+    const struct {
+        const char* name;
+        double blurStyle;
+        bool zeroCustomKernel;
+    } cases[] = {
+        {"a blur style outside the five", 7.0, false},
+        {"a negative blur style", -1.0, false},
+        {"a custom kernel with no red", 0.0, true},
+    };
+    Blur(25.0, 1.0);
+    ImagePtr input = MakeImage(8, 8, [](int x, int y) {
+        return Pixel{0.125f * x, 0.125f * y, 0.5f, 0.25f + 0.125f * ((x + y) % 4), x / 7.0f};
+    });
+    Connect("Input", input.get());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetControl("BlurStyle", c.blurStyle);
+        ImagePtr kernel;
+        if (c.zeroCustomKernel) {
+            kernel = MakeImage(3, 2, [](int, int) { return Pixel{1.0f, 1.0f, 0.0f, 1.0f, 0.0f}; });
+        }
+        Connect("BlurImage", kernel.get());
+
+        ImagePtr output = Render();
+
+        ASSERT_TRUE(output);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const Pixel o = PixelAt(output.get(), x, y);
+                const Pixel p = PixelAt(input.get(), x, y);
+                EXPECT_EQ(o.r, p.r);
+                EXPECT_EQ(o.g, p.g);
+                EXPECT_EQ(o.b, p.b);
+                EXPECT_EQ(o.a, p.a);
+            }
+        }
+    }
+}
+
+// With the gate closed the splats of pass 1 stay until the next request, so
+// their records can be read.
+TEST_F(RenderRequestTest, PassOneMakesOneSplatPerPixelWithAlphaAtItsDistance)
+{
+    Blur(0.0, 0.0);
+    const Pixel pixels[] = {
+        {0.1f, 0.2f, 0.3f, 1.0f, 0.5f},     // 1.5 mm
+        {0.1f, 0.2f, 0.3f, 0.0f, 0.25f},    // no alpha: no splat
+        {0.1f, 0.2f, 0.3f, -1.0f, -0.5f},   // negative alpha: no splat
+        {0.4f, 0.5f, 0.6f, 0.5f, -0.5f},    // the absolute depth: 1.5 mm
+        {0.4f, 0.5f, 0.6f, 0.5f, kInfinity},
+        {0.4f, 0.5f, 0.6f, 0.5f, 3.0e38f},  // beyond the ceiling
+        {0.4f, 0.5f, 0.6f, 0.5f, kNaN},
+    };
+    ImagePtr input = MakeImage(7, 1, [&](int x, int) { return pixels[x]; });
+    Connect("Input", input.get());
+
+    ImagePtr output = Render();
+
+    ASSERT_TRUE(output);
+    EXPECT_EQ(PixelAt(output.get(), 3, 0).z, -0.5f);
+    const float ceiling = op->maxDistance;
+    const struct {
+        float x;
+        float distance;
+    } want[] = {{0, 1.5f}, {3, 1.5f}, {4, ceiling}, {5, ceiling}, {6, kNaN}};
+    ASSERT_EQ(op->splats.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        const Splat& splat = op->splats[i];
+        const Pixel& p = pixels[static_cast<int>(want[i].x)];
+        EXPECT_EQ(splat.x, want[i].x);
+        EXPECT_EQ(splat.y, 0.0f);
+        EXPECT_EQ(splat.color.r, p.r);
+        EXPECT_EQ(splat.color.g, p.g);
+        EXPECT_EQ(splat.color.b, p.b);
+        EXPECT_EQ(splat.color.a, p.a);
+        if (std::isnan(want[i].distance)) {
+            EXPECT_TRUE(std::isnan(splat.distance));
+        } else {
+            EXPECT_EQ(splat.distance, want[i].distance) << i;
+        }
+        EXPECT_EQ(splat.weight, 1.0f);
+    }
+
+    SetControl("Normalize", 1.0);
+    ASSERT_TRUE(Render());
+    EXPECT_EQ(op->splats.size(), 7u) << "every pixel, and the last request's splats gone";
+}
+
+TEST_F(RenderRequestTest, EmptyImagesAndOutOfRangeSettingsRenderWithoutFault)
+{
+    const struct {
+        const char* name;
+        int width;
+        int height;
+        double maxBlurSize;
+        bool blurred;
+    } cases[] = {
+        {"no pixels", 0, 0, 25.0, false},
+        {"no columns", 0, 4, 25.0, false},
+        {"no rows: the table is built, no chunk runs", 100, 0, 25.0, true},
+        {"a negative blur size", 8, 4, -5.0, false},
+        {"a blur size that is not a number", 8, 4, std::nan(""), false},
+        {"a huge blur size", 8, 4, 1e30, true},
+        {"an infinite blur size", 8, 4, std::numeric_limits<double>::infinity(), true},
+    };
+    const float depths[] = {kNaN, kInfinity, -kInfinity, -3.0f, 0.5f};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines.clear();
+        Blur(c.maxBlurSize, 1.0);
+        ImagePtr input = MakeImage(c.width, c.height, [&](int x, int y) {
+            return Pixel{0.5f, 0.5f, 0.5f, 1.0f, depths[(x + y) % 5]};
+        });
+        Connect("Input", input.get());
+
+        ImagePtr output = Render();
+
+        ASSERT_TRUE(output);
+        EXPECT_EQ(output->Width(), c.width);
+        EXPECT_EQ(output->Height(), c.height);
+        EXPECT_EQ(lines.size(), c.blurred ? 1u : 0u);
+    }
+}
+
+// Each case sets the abort flag so that it is first seen at one poll.
+TEST_F(RenderRequestTest, AnAbortedRequestGivesItsOutputBackAndSetsNone)
+{
+    const struct {
+        const char* name;
+        int width;
+        int height;
+        bool timingLine;
+        std::function<void()> arm;
+    } cases[] = {
+        {"after the first row of pass 1", 8, 4, false, [this] { op->SetAbortFlag(1); }},
+        {"after the kernel table (no rows to poll before it)", 100, 0, false, [this] { op->SetAbortFlag(1); }},
+        {"while the chunks run", 64, 64, true,
+         [this] {
+             ThreadedOperator::SetWorkerCount(1);
+             ThreadedOperator::SetProgressObserver([this](long, long) { op->SetAbortFlag(1); });
+         }},
+        {"after the first row of pass 3", 16, 8, true,
+         [this] { onLine = [this](int, const std::string&) { op->SetAbortFlag(1); }; }},
+    };
+    Blur(25.0, 1.0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines.clear();
+        ImagePtr input = MakeImage(c.width, c.height, [](int x, int) { return Pixel{1.0f, 1.0f, 1.0f, 1.0f, x / 8.0f}; });
+        Connect("Input", input.get());
+        c.arm();
+
+        EXPECT_FALSE(Render());
+        ASSERT_EQ(lines.size(), c.timingLine ? 1u : 0u);
+        if (c.timingLine) {
+            EXPECT_TRUE(IsTimingLine(lines[0])) << lines[0].second;
+        }
+
+        ThreadedOperator::SetProgressObserver(nullptr);
+        onLine = nullptr;
+        op->SetAbortFlag(0);
+        EXPECT_TRUE(Render()) << "the next request starts afresh";
+    }
+}
+
+// An image 50000 pixels wide blurred by 25 % of its width asks for kernels up
+// to 12500 pixels: 1250001 entries, 65119793750801 weights, 260479225003244
+// bytes, more than any machine has.
+TEST_F(RenderRequestTest, AnErrorOnTheRoadIsReportedOnTheConsoleAndSetsNoOutput)
+{
+    Blur(25.0, 1.0);
+    ImagePtr input = MakeImage(50000, 1, [](int x, int) { return Pixel{1.0f, 1.0f, 1.0f, 1.0f, (x % 100) / 100.0f}; });
+    Connect("Input", input.get());
+    const KernelTableLimit limit = KernelTableByteLimit();
+
+    EXPECT_FALSE(Render());
+
+    const std::string expected = "Pellumbra error: kernel table needs 248412347 MB, more than the " +
+                                 std::to_string(limit.bytes / 1048576) + " MB allowed (" + limit.basis +
+                                 "); lower Max Blur Size\n";
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], ConsoleLine(kConsoleError, expected));
+    EXPECT_TRUE(op->kernelTable.empty());
+
+    ImagePtr small = MakeImage(16, 1, [](int x, int) { return Pixel{1.0f, 1.0f, 1.0f, 1.0f, x / 16.0f}; });
+    Connect("Input", small.get());
+    EXPECT_TRUE(Render()) << "the next request starts afresh";
+}
+
+TEST_F(RenderRequestTest, AFailedPreparationReachesTheCallerWithoutAConsoleLine)
+{
+    const struct {
+        const char* name;
+        int depthWidth;
+        int depthHeight;
+        bool connectInput;
+        const char* error;
+    } cases[] = {
+        {"a depth map one row taller", 8, 5, true, "Input and depth image dimensions are not the same."},
+        {"a depth map one column wider", 9, 4, true, "Input and depth image dimensions are not the same."},
+        {"no input image", 0, 0, false, "Input image is missing."},
+    };
+    Blur(25.0, 1.0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImagePtr input = MakeImage(8, 4, [](int, int) { return Pixel{1.0f, 1.0f, 1.0f, 1.0f, 0.5f}; });
+        ImagePtr depth = MakeImage(c.depthWidth, c.depthHeight, [](int, int) { return Pixel{0, 0, 0, 0, 0.5f}; });
+        Connect("Input", c.connectInput ? input.get() : nullptr);
+        Connect("DepthMap", c.connectInput ? depth.get() : nullptr);
+
+        EXPECT_EQ(RenderError(), c.error);
+        EXPECT_TRUE(lines.empty());
+    }
+}
+
+// Four workers add into a pixel in whatever order they take its row lock, so
+// the sums may differ from one worker's in their last bits: each a sum of at
+// most a few hundred products, to within 1e-5 of its size.
+TEST_F(RenderRequestTest, FourWorkersGiveTheImageOfOne)
+{
+    Blur(2.0, 1.0);
+    SetControl("FocusPosition", 0.3);
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    ImagePtr input = MakeImage(256, 256, [&](int, int) { return Pixel{next(), next(), next(), next(), next()}; });
+    Connect("Input", input.get());
+
+    ThreadedOperator::SetWorkerCount(1);
+    ImagePtr one = Render();
+    ThreadedOperator::SetWorkerCount(4);
+    ImagePtr four = Render();
+
+    ASSERT_TRUE(one);
+    ASSERT_TRUE(four);
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const Pixel a = PixelAt(one.get(), x, y);
+            const Pixel b = PixelAt(four.get(), x, y);
+            ASSERT_NEAR(a.r, b.r, 1e-5f * std::fmax(1.0f, std::fabs(a.r))) << x << ", " << y;
+            ASSERT_NEAR(a.g, b.g, 1e-5f * std::fmax(1.0f, std::fabs(a.g))) << x << ", " << y;
+            ASSERT_NEAR(a.b, b.b, 1e-5f * std::fmax(1.0f, std::fabs(a.b))) << x << ", " << y;
+            ASSERT_NEAR(a.a, b.a, 1e-5f * std::fmax(1.0f, std::fabs(a.a))) << x << ", " << y;
+            ASSERT_EQ(a.z, b.z);
+        }
+    }
+    EXPECT_EQ(lines.size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#include "tool/PellumbraOperator.h"
+#include "tool/SplatChunks.h"
+
+#include "sdk/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+TEST(SplatChunks, OneChunkPerThousandSplatsOrPart)
+{
+    const struct {
+        size_t splats;
+        long chunks;
+    } cases[] = {{0, 0}, {1, 1}, {999, 1}, {1000, 1}, {1001, 2}, {2500, 3}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ChunkCount(c.splats), c.chunks) << c.splats;
+    }
+}
+
+TEST(SplatChunks, AChunkCoversItsThousandOrWhatRemains)
+{
+    const struct {
+        size_t splats;
+        long chunk;
+        size_t first;
+        size_t end;
+    } cases[] = {
+        {1000, 0, 0, 1000},
+        {1001, 1, 1000, 1001},
+        {2500, 0, 0, 1000},
+        {2500, 2, 2000, 2500},
+    };
+    for (const auto& c : cases) {
+        const SplatRange range = ChunkRange(c.chunk, c.splats);
+        EXPECT_EQ(range.first, c.first) << c.splats << " splats, chunk " << c.chunk;
+        EXPECT_EQ(range.end, c.end) << c.splats << " splats, chunk " << c.chunk;
+    }
+}
+
+// 4294968 x 1000 wraps round to 704 in 32 bits; the index must not bring
+// splats 704 to 1703 back a second time.
+TEST(SplatChunks, AChunkIndexOutsideTheCountCoversNothing)
+{
+    const struct {
+        size_t splats;
+        long chunk;
+    } cases[] = {{0, 0}, {1000, 1}, {2500, 3}, {2500, 4}, {2500, -1}, {2500, 4294968}};
+    for (const auto& c : cases) {
+        const SplatRange range = ChunkRange(c.chunk, c.splats);
+        EXPECT_GE(range.first, range.end) << c.splats << " splats, chunk " << c.chunk;
+    }
+}
+
+struct OperatorDeleter {
+    void operator()(PellumbraOperator* op) const { delete op; }
+};
+
+// An operator whose engine is set by hand: 2500 splats at the focus, splat i
+// on pixel i of a 50 x 50 image, so a pixel's weight tells whether its splat
+// was scattered.
+class ProcessChunkTest : public ::testing::Test {
+protected:
+    static constexpr int kSide = 50;
+
+    ProcessChunkTest()
+        : op(static_cast<PellumbraOperator*>(CreatePellumbraOperator(nullptr, ScriptVal(), TagList())))
+    {
+        op->depthEnabled = true;
+        op->focusDistance = 1.0f;
+        op->maxBlur = 10.0f;
+        op->kernelTable = {{1.0f}};
+        op->accumulators.Resize(kSide, kSide);
+        op->accumulators.AddRGBAChannel("OutRGBA");
+        op->accumulators.AddFloatChannel("Norm");
+        op->rowLocks.resize(kSide);
+        for (int i = 0; i < kSide * kSide; ++i) {
+            op->splats.push_back(Splat{static_cast<float>(i % kSide), static_cast<float>(i / kSide),
+                                       Color(1.0f, 1.0f), 1.0f, 1.0f});
+        }
+    }
+
+    // The indices of the splats that reached the accumulators.
+    std::vector<int> Scattered()
+    {
+        std::vector<int> scattered;
+        const float* norm = op->accumulators.GetFloatChannel("Norm");
+        for (int i = 0; i < kSide * kSide; ++i) {
+            if (norm[(i / kSide) * op->accumulators.pitch + i % kSide] != 0.0f) {
+                scattered.push_back(i);
+            }
+        }
+        return scattered;
+    }
+
+    static std::vector<int> Indices(int first, int end)
+    {
+        std::vector<int> indices;
+        for (int i = first; i < end; ++i) {
+            indices.push_back(i);
+        }
+        return indices;
+    }
+
+    std::unique_ptr<PellumbraOperator, OperatorDeleter> op;
+};
+
+TEST_F(ProcessChunkTest, ScattersTheSplatsOfItsChunkOnly)
+{
+    op->ProcessChunk(nullptr, 2);
+    EXPECT_EQ(Scattered(), Indices(2000, 2500));
+}
+
+TEST_F(ProcessChunkTest, AChunkPastTheLastDoesNothing)
+{
+    op->ProcessChunk(nullptr, 3);
+    EXPECT_EQ(Scattered(), Indices(0, 0));
+}
+
+TEST_F(ProcessChunkTest, AnAbortFlagStopsTheChunkBeforeItsNextSplat)
+{
+    op->SetAbortFlag(1);
+    op->ProcessChunk(nullptr, 0);
+    EXPECT_EQ(Scattered(), Indices(0, 0));
+}
+
+}  // namespace

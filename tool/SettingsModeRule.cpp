@@ -1,0 +1,52 @@
+#include "engine/DofEngine.h"
+#include "tool/ControlRules.h"
+#include "tool/NotifiedValue.h"
+
+#include <optional>
+
+namespace {
+
+// Advanced mode only: the near and far distances, and the invert switch,
+// apply to a normalised map alone.
+void ApplyDepthMapType(DofEngine& engine, double time)
+{
+    SourceValue depthMapType(engine.depthMapTypeInput, time);
+    const std::optional<double> type = depthMapType.AsNumber();
+    if (!type) {
+        return;
+    }
+    const bool normalized = *type > 0.5;
+    engine.normalizedDepthMap = normalized;
+    ShowControl(engine.invertDepthMapInput, normalized);
+    ShowControl(engine.nearDistanceInput, normalized);
+    ShowControl(engine.farDistanceInput, normalized);
+}
+
+}  // namespace
+
+void ApplySettingsMode(DofEngine& engine, double time)
+{
+    if (!engine.controlsEnabled) {
+        return;
+    }
+    SourceValue settingsType(engine.settingsTypeInput, time);
+    const std::optional<double> mode = settingsType.AsNumber();
+    if (!mode) {
+        return;
+    }
+    const bool advanced = *mode > 0.5;
+    engine.advancedSettings = advanced;
+    ShowControl(engine.maxBlurSizeInput, !advanced);
+    ShowControl(engine.invertDepthMapInput, !advanced);
+    ShowControl(engine.focalLengthInput, advanced);
+    ShowControl(engine.apertureDiameterInput, advanced);
+    ShowControl(engine.fStopInput, advanced);
+    ShowControl(engine.filmbackWidthInput, advanced);
+    ShowControl(engine.depthMapTypeInput, advanced);
+    ShowControl(engine.depthMapUnitsInput, advanced);
+    ShowControl(engine.nearDistanceInput, advanced);
+    ShowControl(engine.farDistanceInput, advanced);
+    if (advanced) {
+        ApplyDepthMapType(engine, time);
+    }
+}
