@@ -106,6 +106,17 @@ public:
     // Adds one splat, through the kernel its circle of confusion picks and a
     // 2 x 2 bilinear footprint, into "OutRGBA" and "Norm", one image row at a
     // time under that row's lock. Called concurrently from worker threads.
+    //
+    // coc = |distance - focusDistance| / distance x maxBlur in double, rounded
+    // to float; c = coc, or maxBlur where coc is not below it or not a number.
+    // The entry is k = trunc(c / kernelSizeStep), a float quotient (0.03f
+    // gives 3), clamped into the table; a quotient that is infinite, not a
+    // number or 2^31 or more takes the last entry. Entry k is a square of side
+    // 2h + 1, h = max(1, trunc(ceil(k x kernelSizeStep) / 2)), h = 0 for k = 0,
+    // laid unmirrored with its centre on the pixel and clipped at the border.
+    // An entry that does not hold (2h + 1)^2 weights (none was made for its
+    // size) puts the whole splat on its own pixel, as entry 0 does, so no
+    // light is lost; a position that is not a finite pixel reaches nothing.
     void ScatterSplat(const Splat* splat);
 
     // --- Controls (defined with the tool's control pages and rules) --------
