@@ -1,0 +1,252 @@
+#include "host/CommandLine.h"
+
+#include "host/HostErrors.h"
+#include "host/Wording.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+const char* const kCommandList = "the commands are list, controls and render";
+
+// One option as given, split from its value.
+struct GivenOption {
+    std::string name;
+    std::string value;
+};
+
+struct OptionRule {
+    const char* name;
+    bool takesValue;
+    std::vector<Command> commands;
+};
+
+const std::vector<OptionRule>& OptionRules()
+{
+    static const std::vector<OptionRule> rules = {
+        {"--plugins", true, {Command::List, Command::Controls, Command::Render}},
+        {"--set", true, {Command::Controls, Command::Render}},
+        {"-o", true, {Command::Render}},
+        {"--output", true, {Command::Render}},
+        {"--depth", true, {Command::Render}},
+        {"--kernel", true, {Command::Render}},
+        {"--threads", true, {Command::Render}},
+        {"--quiet", false, {Command::Render}},
+    };
+    return rules;
+}
+
+bool IsOption(const std::string& word)
+{
+    return word.size() > 1 && word[0] == '-';
+}
+
+const char* CommandName(Command command)
+{
+    switch (command) {
+    case Command::List:
+        return "list";
+    case Command::Controls:
+        return "controls";
+    case Command::Render:
+        return "render";
+    default:
+        return "pellumbra";
+    }
+}
+
+bool NamesCommand(const std::string& word, Command& command)
+{
+    for (Command candidate : {Command::List, Command::Controls, Command::Render}) {
+        if (word == CommandName(candidate)) {
+            command = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+Command CommandNamed(const std::string& word)
+{
+    Command command = Command::Help;
+    if (!NamesCommand(word, command)) {
+        throw UsageError("unknown command " + Quoted(word) + "; " + kCommandList);
+    }
+    return command;
+}
+
+// The words before "--", where --help and --version count wherever they are.
+std::vector<std::string> OptionArea(const std::vector<std::string>& arguments)
+{
+    const auto end = std::find(arguments.begin(), arguments.end(), "--");
+    return std::vector<std::string>(arguments.begin(), end);
+}
+
+bool Contains(const std::vector<std::string>& words, std::initializer_list<const char*> names)
+{
+    return std::any_of(words.begin(), words.end(), [&](const std::string& word) {
+        return std::any_of(names.begin(), names.end(), [&](const char* name) { return word == name; });
+    });
+}
+
+// The command named among the words, for --help; Help when there is none.
+Command CommandForHelp(const std::vector<std::string>& words)
+{
+    for (const std::string& word : words) {
+        Command command = Command::Help;
+        if (NamesCommand(word, command)) {
+            return command;
+        }
+    }
+    return Command::Help;
+}
+
+const OptionRule& RuleFor(const std::string& name)
+{
+    for (const OptionRule& rule : OptionRules()) {
+        if (name == rule.name) {
+            return rule;
+        }
+    }
+    throw UsageError("unknown option " + Quoted(name));
+}
+
+// Reads the option at `index` (and its value, inline or the next word),
+// leaving `index` on its last word.
+GivenOption ReadOption(const std::vector<std::string>& arguments, size_t& index)
+{
+    const std::string& word = arguments[index];
+    const size_t equals = word.find('=');
+    GivenOption option{word.substr(0, equals), ""};
+    const OptionRule& rule = RuleFor(option.name);
+    if (equals != std::string::npos) {
+        if (!rule.takesValue) {
+            throw UsageError("option " + Quoted(option.name) + " takes no value");
+        }
+        option.value = word.substr(equals + 1);
+    } else if (rule.takesValue) {
+        if (index + 1 >= arguments.size()) {
+            throw UsageError("option " + Quoted(option.name) + " needs a value");
+        }
+        option.value = arguments[++index];
+    }
+    return option;
+}
+
+ControlAssignment ParseAssignment(const std::string& text)
+{
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0) {
+        throw UsageError("--set needs ID=VALUE, not " + Quoted(text));
+    }
+    return {text.substr(0, equals), text.substr(equals + 1)};
+}
+
+int ParseThreads(const std::string& text)
+{
+    const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    errno = 0;
+    const long count = digits ? std::strtol(text.c_str(), nullptr, 10) : 0;
+    if (!digits || errno != 0 || count < 1 || count > kMaxThreads) {
+        throw UsageError("--threads needs a whole number from 1 to " + std::to_string(kMaxThreads) + ", not " + Quoted(text));
+    }
+    return static_cast<int>(count);
+}
+
+void SetOnce(std::string& field, const GivenOption& option)
+{
+    if (!field.empty()) {
+        throw UsageError("option " + Quoted(option.name) + " is given twice");
+    }
+    if (option.value.empty()) {
+        throw UsageError("option " + Quoted(option.name) + " needs a value");
+    }
+    field = option.value;
+}
+
+void ApplyOption(CommandLine& line, const GivenOption& option)
+{
+    const OptionRule& rule = RuleFor(option.name);
+    if (std::find(rule.commands.begin(), rule.commands.end(), line.command) == rule.commands.end()) {
+        throw UsageError("option " + Quoted(option.name) + " does not apply to " + CommandName(line.command));
+    }
+    if (option.name == "--plugins") {
+        SetOnce(line.pluginFolder, option);
+    } else if (option.name == "--set") {
+        line.assignments.push_back(ParseAssignment(option.value));
+    } else if (option.name == "-o" || option.name == "--output") {
+        SetOnce(line.output, option);
+    } else if (option.name == "--depth") {
+        SetOnce(line.depth, option);
+    } else if (option.name == "--kernel") {
+        SetOnce(line.kernel, option);
+    } else if (option.name == "--threads") {
+        line.threads = ParseThreads(option.value);
+    } else if (option.name == "--quiet") {
+        line.quiet = true;
+    }
+}
+
+void ApplyOperands(CommandLine& line, const std::vector<std::string>& operands)
+{
+    const size_t allowed = line.command == Command::List ? 0 : 1;
+    if (operands.size() > allowed) {
+        throw UsageError("unexpected argument " + Quoted(operands[allowed]));
+    }
+    if (line.command == Command::Render) {
+        if (operands.empty() || operands[0].empty()) {
+            throw UsageError("render needs an input file");
+        }
+        line.input = operands[0];
+        if (line.output.empty()) {
+            throw UsageError("render needs an output file: -o OUTPUT");
+        }
+    } else if (line.command == Command::Controls && !operands.empty()) {
+        line.tool = operands[0];
+    }
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
+{
+    CommandLine line;
+    const std::vector<std::string> optionArea = OptionArea(arguments);
+    if (Contains(optionArea, {"--help", "-h"})) {
+        line.help = true;
+        line.command = CommandForHelp(optionArea);
+        return line;
+    }
+    if (Contains(optionArea, {"--version"})) {
+        line.command = Command::Version;
+        return line;
+    }
+
+    std::vector<GivenOption> options;
+    std::vector<std::string> operands;
+    bool haveCommand = false;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& word = arguments[i];
+        if (!optionsEnded && word == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && IsOption(word)) {
+            options.push_back(ReadOption(arguments, i));
+        } else if (!haveCommand) {
+            line.command = CommandNamed(word);
+            haveCommand = true;
+        } else {
+            operands.push_back(word);
+        }
+    }
+    if (!haveCommand) {
+        throw UsageError(std::string("no command given; ") + kCommandList);
+    }
+    for (const GivenOption& option : options) {
+        ApplyOption(line, option);
+    }
+    ApplyOperands(line, operands);
+    return line;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "host/Recycled.h"
+#include "sdk/Image.h"
+
+#include <stdexcept>
+#include <string>
+
+class PendingFile;
+
+// A file that cannot be read or written. The message is one line that names
+// the file and says why.
+class ImageFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads an image file (any format OpenImageIO knows, chosen by its contents)
+// into a new host image. Channels named R, G, B, A and Z, in any case and
+// with or without a layer prefix ("depth.Z"), fill Red, Green, Blue, Alpha and
+// Z; an unprefixed name wins over a prefixed one. A channel Y, or the one
+// channel of an image whose channel has no such name, fills Red, Green and
+// Blue when the file has none of them. In a file of five channels whose first
+// four are R, G, B and A and whose fifth has no name (TIFF stores none), the
+// fifth is Z. A missing alpha is 1 and a missing Z 0.
+// Values are taken as stored: no colour conversion and no premultiplication;
+// 8- and 16-bit integer samples become 0 to 1.
+Recycled<Image> ReadImageFile(const std::string& path);
+
+// Throws ImageFileError unless `path`'s extension names a format that can be
+// written and its folder exists and is writable, so that a render is not run
+// for an output that cannot be kept.
+void CheckImageFileWritable(const std::string& path);
+
+// Writes the image into the pending file, in the format that the extension
+// of its final name chooses. Float formats (OpenEXR, TIFF) get R, G, B, A and
+// Z as 32-bit floats; the others get R, G, B and A (R, G and B where the
+// format has no alpha), clamped to 0 to 1 and stored at 16 bits where the
+// format allows, else 8.
+void WriteImage(const Image& image, PendingFile& file);
+
+// WriteImage through a pending file that is put in place once complete: a
+// failed write leaves neither a partial file nor a changed old one.
+void WriteImageFile(const Image& image, const std::string& path);

@@ -1,0 +1,125 @@
+#include "host/ChannelSlots.h"
+#include "host/ImageFileFailures.h"
+#include "host/ImageFiles.h"
+
+#include <OpenImageIO/imageio.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+using OIIO::ImageInput;
+using OIIO::ImageSpec;
+using OIIO::TypeDesc;
+
+// OpenImageIO's own message for a missing file is vague; the system's says
+// exactly what is wrong.
+void CheckIsFile(const std::string& path)
+{
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) {
+        FailToRead(path, std::strerror(errno));
+    }
+    if (S_ISDIR(status.st_mode)) {
+        FailToRead(path, "it is a folder");
+    }
+}
+
+std::unique_ptr<ImageInput> OpenImage(const std::string& path)
+{
+    // Keep colour and alpha as stored: without this hint PNG and TIFF files
+    // with unassociated alpha would come back premultiplied.
+    ImageSpec config;
+    config.attribute("oiio:UnassociatedAlpha", 1);
+    std::unique_ptr<ImageInput> input = ImageInput::open(path, &config);
+    if (!input) {
+        const std::string why = FirstLine(OIIO::geterror());
+        FailToRead(path, why.empty() ? "not an image file" : why);
+    }
+    if (input->spec().deep) {
+        FailToRead(path, "deep images are not supported");
+    }
+    return input;
+}
+
+size_t SampleCount(const ImageSpec& spec, const std::string& path)
+{
+    if (spec.width <= 0 || spec.height <= 0 || spec.nchannels <= 0) {
+        FailToRead(path, "it holds no pixels");
+    }
+    size_t pixels = 0;
+    size_t samples = 0;
+    if (__builtin_mul_overflow(static_cast<size_t>(spec.width), static_cast<size_t>(spec.height), &pixels)
+        || __builtin_mul_overflow(pixels, static_cast<size_t>(spec.nchannels), &samples)) {
+        FailToRead(path, "the image is too large");
+    }
+    return samples;
+}
+
+std::vector<float> ReadSamples(ImageInput& input, const std::string& path)
+{
+    const ImageSpec& spec = input.spec();
+    std::vector<float> samples;
+    try {
+        samples.resize(SampleCount(spec, path));
+    } catch (const std::bad_alloc&) {
+        FailToRead(path, "not enough memory for the image");
+    } catch (const std::length_error&) {
+        FailToRead(path, "the image is too large");
+    }
+    if (!input.read_image(0, 0, 0, spec.nchannels, TypeDesc::FLOAT, samples.data())) {
+        FailToRead(path, FirstLine(input.geterror()));
+    }
+    return samples;
+}
+
+Recycled<Image> NewHostImage(int width, int height, const std::string& path)
+{
+    Recycled<Image> image(NewImage(kNewImageWidth, width, kNewImageHeight, height, 0));
+    if (!image) {
+        FailToRead(path, "not enough memory for the image");
+    }
+    return image;
+}
+
+float MissingSlotValue(int slot)
+{
+    return slot == kAlpha ? 1.0f : 0.0f;
+}
+
+// Moves interleaved file samples (`channels` a pixel) into the host image's
+// slots.
+void FillImage(Image& image, const std::vector<float>& samples, int channels, const ChannelSlots& slots)
+{
+    const size_t rowSamples = static_cast<size_t>(image.Width()) * static_cast<size_t>(channels);
+    for (int y = 0; y < image.Height(); ++y) {
+        float* pixel = image.Row(y);
+        const float* source = samples.data() + static_cast<size_t>(y) * rowSamples;
+        for (int x = 0; x < image.Width(); ++x) {
+            for (int slot = 0; slot < Image::kSlots; ++slot) {
+                pixel[slot] = slots[slot] == kNoChannel ? MissingSlotValue(slot) : source[slots[slot]];
+            }
+            pixel += Image::kSlots;
+            source += channels;
+        }
+    }
+}
+
+}  // namespace
+
+Recycled<Image> ReadImageFile(const std::string& path)
+{
+    CheckIsFile(path);
+    std::unique_ptr<ImageInput> input = OpenImage(path);
+    const ImageSpec spec = input->spec();
+    const std::vector<float> samples = ReadSamples(*input, path);
+    input->close();
+    Recycled<Image> image = NewHostImage(spec.width, spec.height, path);
+    FillImage(*image, samples, spec.nchannels, SlotsOfChannels(spec.channelnames));
+    return image;
+}

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The quick start: installs what is missing, builds the host and the plug-in,
+# draws the sample scene when it is not there yet, and renders it with a
+# hexagonal bokeh focused on the middle sphere. Writes an EXR (with the depth
+# in Z) and a PNG, and prints their paths.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ -f scripts/install-deps.sh ]; then
+  bash scripts/install-deps.sh
+fi
+
+build=build
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)" --target pellumbra_host make_sample_scene >/dev/null
+
+sample="$PWD/$build/sample"
+mkdir -p "$sample"
+scene="$sample/scene.exr"
+if [ ! -f "$scene" ]; then
+  "$build/bin/make_sample_scene" "$scene"
+fi
+
+# Simple mode: the scene's Z is in metres, the middle sphere's front is
+# 4.6 m away, and the largest blur is 3 % of the image width.
+settings=(--set SettingsType=Simple --set FocusPosition=4.6 --set MaxBlurSize=3
+          --set BlurStyle=Polygon --set PolygonSideCount=6)
+"$build/bin/pellumbra" render "$scene" -o "$sample/render.exr" "${settings[@]}"
+"$build/bin/pellumbra" render "$scene" -o "$sample/render.png" "${settings[@]}" --quiet
+
+echo "Scene:  $scene"
+echo "Render: $sample/render.exr"
+echo "Render: $sample/render.png"

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What a run of the built `pellumbra` gave: its exit code (128 + the signal
+// when a signal ended it) and everything it wrote.
+struct HostResult {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+// Runs the built host with these arguments, standard input closed.
+HostResult RunHost(const std::vector<std::string>& arguments);
+
+// Runs the built host with standard error on a terminal, so that it shows
+// its progress bar; once `cue` has appeared there (or the run has ended),
+// sends SIGINT, as Ctrl-C does, and waits for the end. `sawCue` tells
+// whether the cue came before the signal.
+HostResult RunHostInterrupted(const std::vector<std::string>& arguments, const std::string& cue, bool& sawCue);
+
+// The arguments that point the host at the built plug-in folder.
+std::vector<std::string> WithPlugins(std::vector<std::string> arguments);
+
+// A fresh folder for one test's files, removed with everything in it.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::string& Path() const { return path; }
+    std::string File(const std::string& name) const { return path + "/" + name; }
+    // The names in the folder, sorted, hidden ones included.
+    std::vector<std::string> Entries() const;
+
+private:
+    std::string path;
+};

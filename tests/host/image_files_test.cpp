@@ -1,0 +1,233 @@
+#include "HostProcess.h"
+#include "TestImages.h"
+#include "host/ChannelSlots.h"
+#include "host/ImageFiles.h"
+#include "host/PendingFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr int N = kNoChannel;
+
+struct SlotCase {
+    const char* label;
+    std::vector<std::string> names;
+    ChannelSlots expected;  // Blue, Green, Red, Alpha, Z
+};
+
+void PrintTo(const SlotCase& testCase, std::ostream* out)
+{
+    *out << testCase.label;
+}
+
+class ChannelSlotsTest : public ::testing::TestWithParam<SlotCase> {};
+
+TEST_P(ChannelSlotsTest, MatchesChannelNamesToPixelSlots)
+{
+    EXPECT_EQ(SlotsOfChannels(GetParam().names), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ChannelSlotsTest,
+    ::testing::Values(
+        SlotCase{"RGBAZ", {"R", "G", "B", "A", "Z"}, {2, 1, 0, 3, 4}},
+        SlotCase{"LowerCase", {"b", "g", "r"}, {0, 1, 2, N, N}},
+        SlotCase{"LayeredDepth", {"R", "G", "B", "depth.Z"}, {2, 1, 0, N, 3}},
+        SlotCase{"PlainNameWins", {"beauty.R", "R", "G", "B"}, {3, 2, 1, N, N}},
+        SlotCase{"FirstPrefixedName", {"left.R", "right.R", "G", "B"}, {3, 2, 0, N, N}},
+        SlotCase{"Luminance", {"Y"}, {0, 0, 0, N, N}},
+        SlotCase{"LuminanceAlpha", {"Y", "A"}, {0, 0, 0, 1, N}},
+        SlotCase{"UnnamedSingle", {"channel0"}, {0, 0, 0, N, N}},
+        SlotCase{"DepthAlone", {"Z"}, {N, N, N, N, 0}},
+        SlotCase{"AlphaAlone", {"A"}, {N, N, N, 0, N}},
+        SlotCase{"GreenAlone", {"G"}, {N, 0, N, N, N}},
+        SlotCase{"TiffFifthChannel", {"R", "G", "B", "A", "channel4"}, {2, 1, 0, 3, 4}},
+        SlotCase{"NamedFifthChannel", {"R", "G", "B", "A", "extra"}, {2, 1, 0, 3, N}},
+        SlotCase{"SixChannels", {"R", "G", "B", "A", "channel4", "channel5"}, {2, 1, 0, 3, N}}),
+    [](const ::testing::TestParamInfo<SlotCase>& info) { return std::string(info.param.label); });
+
+bool SameFloat(float a, float b)
+{
+    return (std::isnan(a) && std::isnan(b)) || a == b;
+}
+
+TEST(ImageFilesTest, OpenExrKeepsEveryValueAsStored)
+{
+    ScratchFolder folder;
+    const std::vector<float> values = {-2.5f, 0.0f, 0.3f, 1.0f, 37.25f, kNaN, kInfinity, -kInfinity};
+    const auto image = PaintedImage(4, 2, [&](int x, int y, float* pixel) {
+        for (int slot = 0; slot < Image::kSlots; ++slot) {
+            pixel[slot] = values[(x + 4 * y + slot) % values.size()];
+        }
+    });
+    WriteImageFile(*image, folder.File("values.exr"));
+
+    const OIIO::ImageSpec spec = SpecOf(folder.File("values.exr"));
+    EXPECT_EQ(spec.channelnames, (std::vector<std::string>{"R", "G", "B", "A", "Z"}));
+    EXPECT_EQ(spec.format, OIIO::TypeDesc::FLOAT);
+    const auto read = ReadImageFile(folder.File("values.exr"));
+    ASSERT_EQ(read->Width(), 4);
+    ASSERT_EQ(read->Height(), 2);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            for (int slot = 0; slot < Image::kSlots; ++slot) {
+                EXPECT_TRUE(SameFloat(PixelOf(*read, x, y)[slot], PixelOf(*image, x, y)[slot]))
+                    << "pixel " << x << "," << y << " slot " << slot;
+            }
+        }
+    }
+}
+
+TEST(ImageFilesTest, TiffKeepsDepthInItsFifthChannel)
+{
+    ScratchFolder folder;
+    const auto image = PaintedImage(3, 2, [](int x, int y, float* pixel) {
+        pixel[kRed] = 0.25f * x;
+        pixel[kAlpha] = 0.5f;
+        pixel[kZ] = 100.0f + x + 10.0f * y;
+    });
+    WriteImageFile(*image, folder.File("depth.tif"));
+
+    const OIIO::ImageSpec spec = SpecOf(folder.File("depth.tif"));
+    EXPECT_EQ(spec.nchannels, 5);
+    EXPECT_EQ(spec.format, OIIO::TypeDesc::FLOAT);
+    const auto read = ReadImageFile(folder.File("depth.tif"));
+    EXPECT_EQ(PixelOf(*read, 2, 1)[kZ], 112.0f);
+    EXPECT_EQ(PixelOf(*read, 2, 1)[kRed], 0.5f);
+    EXPECT_EQ(PixelOf(*read, 2, 1)[kAlpha], 0.5f);
+}
+
+// 16-bit files hold 0 to 1 in steps of 1/65535: out-of-range values are
+// clamped, NaN becomes 0, and colour under a zero alpha is kept as it is.
+TEST(ImageFilesTest, SixteenBitPngIsClampedAndNotPremultiplied)
+{
+    ScratchFolder folder;
+    const auto image = PaintedImage(2, 1, [](int x, int, float* pixel) {
+        pixel[kRed] = x == 0 ? -0.5f : kNaN;
+        pixel[kGreen] = x == 0 ? 0.25f : 1.0f;
+        pixel[kBlue] = x == 0 ? 2.0f : kInfinity;
+        pixel[kAlpha] = x == 0 ? 0.0f : 1.0f;
+        pixel[kZ] = 7.0f;
+    });
+    WriteImageFile(*image, folder.File("clamped.png"));
+
+    const OIIO::ImageSpec spec = SpecOf(folder.File("clamped.png"));
+    EXPECT_EQ(spec.format, OIIO::TypeDesc::UINT16);
+    EXPECT_EQ(spec.nchannels, 4);
+    EXPECT_EQ(Uint16SamplesOf(folder.File("clamped.png")),
+              (std::vector<unsigned short>{0, 16384, 65535, 0, 0, 65535, 65535, 65535}));
+    const auto read = ReadImageFile(folder.File("clamped.png"));
+    EXPECT_FLOAT_EQ(PixelOf(*read, 0, 0)[kGreen], 16384.0f / 65535.0f);
+    EXPECT_EQ(PixelOf(*read, 0, 0)[kAlpha], 0.0f);
+    EXPECT_EQ(PixelOf(*read, 0, 0)[kZ], 0.0f);  // PNG holds no depth
+}
+
+TEST(ImageFilesTest, JpegGetsColourOnly)
+{
+    ScratchFolder folder;
+    const auto image = PaintedImage(8, 8, [](int, int, float* pixel) { pixel[kRed] = 1.0f; });
+    WriteImageFile(*image, folder.File("colour.jpg"));
+    EXPECT_EQ(SpecOf(folder.File("colour.jpg")).nchannels, 3);
+}
+
+TEST(ImageFilesTest, EightBitSamplesBecomeZeroToOneWithOpaqueAlphaAndZeroDepth)
+{
+    ScratchFolder folder;
+    WriteWithOiio(folder.File("rgb.png"), 1, 1, {"R", "G", "B"}, OIIO::TypeDesc::UINT8, {0.0f, 0.2f, 1.0f});
+    const auto read = ReadImageFile(folder.File("rgb.png"));
+    EXPECT_EQ(PixelOf(*read, 0, 0)[kRed], 0.0f);
+    EXPECT_FLOAT_EQ(PixelOf(*read, 0, 0)[kGreen], 51.0f / 255.0f);
+    EXPECT_EQ(PixelOf(*read, 0, 0)[kBlue], 1.0f);
+    EXPECT_EQ(PixelOf(*read, 0, 0)[kAlpha], 1.0f);
+    EXPECT_EQ(PixelOf(*read, 0, 0)[kZ], 0.0f);
+}
+
+TEST(ImageFilesTest, GreyFileFillsRedGreenAndBlue)
+{
+    ScratchFolder folder;
+    WriteWithOiio(folder.File("grey.png"), 2, 1, {"Y"}, OIIO::TypeDesc::UINT8, {0.2f, 0.6f});
+    const auto read = ReadImageFile(folder.File("grey.png"));
+    for (int slot : {kRed, kGreen, kBlue}) {
+        EXPECT_FLOAT_EQ(PixelOf(*read, 1, 0)[slot], 153.0f / 255.0f);
+    }
+}
+
+TEST(ImageFilesTest, ReadErrorsNameTheFile)
+{
+    ScratchFolder folder;
+    std::ofstream(folder.File("text.exr")) << "not an image\n";
+    const auto messageOf = [](const std::string& path) {
+        try {
+            ReadImageFile(path);
+        } catch (const ImageFileError& error) {
+            return std::string(error.what());
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(messageOf(folder.File("missing.exr")), "cannot read " + folder.File("missing.exr") + ": No such file or directory");
+    EXPECT_EQ(messageOf(folder.File("")), "cannot read " + folder.File("") + ": it is a folder");
+    const std::string garbage = messageOf(folder.File("text.exr"));
+    EXPECT_EQ(garbage.rfind("cannot read " + folder.File("text.exr") + ": ", 0), 0u) << garbage;
+    EXPECT_EQ(garbage.find('\n'), std::string::npos);
+}
+
+TEST(ImageFilesTest, UnwritableOutputsAreRefusedBeforeAnyWork)
+{
+    ScratchFolder folder;
+    const auto messageOf = [](const std::string& path) {
+        try {
+            CheckImageFileWritable(path);
+        } catch (const ImageFileError& error) {
+            return std::string(error.what());
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(messageOf(folder.File("out.nosuchformat")),
+              "cannot write " + folder.File("out.nosuchformat") + ": its extension names no image format that can be written");
+    EXPECT_EQ(messageOf(folder.File("none/out.exr")), "cannot write " + folder.File("none/out.exr") + ": No such file or directory");
+    EXPECT_EQ(messageOf(folder.File("")), "cannot write " + folder.File("") + ": it is a folder");
+    EXPECT_EQ(messageOf(folder.File("out.exr")), "no error");
+    EXPECT_TRUE(folder.Entries().empty());
+}
+
+std::string ContentOf(const std::string& path)
+{
+    std::ifstream file(path);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+TEST(PendingFileTest, AnUncommittedFileLeavesTheFolderAsItWas)
+{
+    ScratchFolder folder;
+    std::ofstream(folder.File("out.exr")) << "old";
+    {
+        PendingFile file(folder.File("out.exr"));
+        std::ofstream(file.TemporaryPath()) << "half";
+        EXPECT_EQ(folder.Entries().size(), 2u);
+    }
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out.exr"});
+    EXPECT_EQ(ContentOf(folder.File("out.exr")), "old");
+}
+
+TEST(PendingFileTest, CommitPutsTheFileInPlace)
+{
+    ScratchFolder folder;
+    std::ofstream(folder.File("out.exr")) << "old";
+    {
+        PendingFile file(folder.File("out.exr"));
+        std::ofstream(file.TemporaryPath()) << "new";
+        EXPECT_EQ(ContentOf(folder.File("out.exr")), "old");
+        file.Commit();
+    }
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out.exr"});
+    EXPECT_EQ(ContentOf(folder.File("out.exr")), "new");
+}
+
+}  // namespace
