@@ -6,13 +6,22 @@
 #include <stdexcept>
 #include <string>
 
+std::optional<double> NumberOf(const Parameter* value)
+{
+    const auto* number = dynamic_cast<const Number*>(value);
+    if (!number) {
+        return std::nullopt;
+    }
+    return static_cast<double>(*number);
+}
+
 double ControlNumber(const Input* control, Request* request)
 {
-    const Number* number = dynamic_cast<const Number*>(control->GetValue(request, 0));
+    const std::optional<double> number = NumberOf(control->GetValue(request, 0));
     if (!number) {
         throw std::runtime_error(std::string("Control \"") + control->Id().Text() + "\" has no number value.");
     }
-    return double(*number);
+    return *number;
 }
 
 Image* LinkImage(const Input* link, Request* request)

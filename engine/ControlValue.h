@@ -1,8 +1,15 @@
 #pragma once
 
+#include <optional>
+
 class Image;
 class Input;
+class Parameter;
 class Request;
+
+// The number a value holds; nothing for a null value or one that is not a
+// number (an image or a text), so that a caller never reads a wrong object.
+std::optional<double> NumberOf(const Parameter* value);
 
 // The value of a number control for a render request. Throws
 // std::runtime_error "Control \"<ID>\" has no number value." when the request

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "engine/KernelImageTags.h"
 #include "sdk/Image.h"
 
 #include <cmath>
-
-// What the host is asked for under 0x10020002 when a kernel image is made.
-constexpr int kKernelImageKind = 7;
 
 // The frame shared by the built-in kernel shapes: a new side x side image
 // made like `like`, each pixel holding shape(dx, dy, d) as a float in Blue,
@@ -26,8 +24,7 @@ Image* DrawKernelImage(Image* like, int side, const Shape& shape)
     if (like == nullptr || side < 1) {
         return nullptr;
     }
-    Image* image = NewImage(kNewImageLike, like, kNewImageWidth, side, kNewImageHeight, side,
-                            kNewImageKind, kKernelImageKind, 0);
+    Image* image = NewImage(NewKernelImageTags(like, side));
     if (image == nullptr) {
         return nullptr;
     }

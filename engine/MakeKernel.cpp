@@ -1,4 +1,6 @@
+#include "engine/BlurStyle.h"
 #include "engine/DofEngine.h"
+#include "engine/KernelImageTags.h"
 #include "engine/KernelSide.h"
 #include "sdk/Image.h"
 
@@ -6,9 +8,6 @@
 #include <cmath>
 
 namespace {
-// What the host is asked for under 0x10000003 when a kernel is resized.
-constexpr int kKernelResizeFilter = 7;
-
 // The early-out of MakeKernel: nothing can be drawn unless both sizes are
 // positive or a minimum side stands in for them, and a size that is not a
 // number has no side at all.
@@ -33,11 +32,11 @@ Image* DofEngine::MakeKernel(double sizeX, double sizeY, Image* customImage, int
     const double size = std::max(sizeX, sizeY);
     Image* square = nullptr;
     switch (blurStyle) {
-    case 0: square = MakeDiskKernel(size, minSize); break;
-    case 1: square = MakePolygonKernel(size, minSize); break;
-    case 2: square = MakeGaussianKernel(size, minSize); break;
-    case 3: square = MakeAiryDiskKernel(size, minSize); break;
-    case 4: square = MakeLaplacianKernel(size, minSize); break;
+    case kDiskStyle: square = MakeDiskKernel(size, minSize); break;
+    case kPolygonStyle: square = MakePolygonKernel(size, minSize); break;
+    case kGaussianStyle: square = MakeGaussianKernel(size, minSize); break;
+    case kAiryDiskStyle: square = MakeAiryDiskKernel(size, minSize); break;
+    case kLaplacianStyle: square = MakeLaplacianKernel(size, minSize); break;
     default: return nullptr;
     }
     if (sizeX == sizeY || square == nullptr) {
@@ -56,5 +55,5 @@ Image* DofEngine::ResizeKernelImage(double targetWidth, double targetHeight, Ima
     if (image == nullptr || width == 0 || height == 0) {
         return nullptr;
     }
-    return image->ResizeOfImage(kResizeWidth, width, kResizeHeight, height, kResizeFilter, kKernelResizeFilter, 0);
+    return image->ResizeOfImage(KernelResizeTags(width, height));
 }

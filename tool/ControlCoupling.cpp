@@ -2,7 +2,7 @@
 #include "sdk/Input.h"
 #include "sdk/Object.h"
 #include "tool/ControlRules.h"
-#include "tool/NotifiedValue.h"
+#include "tool/SourceValue.h"
 
 #include <optional>
 
@@ -22,37 +22,37 @@ void SetNumber(Input* target, double number, double time)
     target->SetValue(value, time, 0, nullptr);
 }
 
+// Reads `other` at `time` and sets `target`, at that time, to the quotient
+// that `divide` makes of it; nothing when `other` holds no number. The value
+// read is given back once the target is set.
+template <class Divide>
+void Couple(Input* other, Input* target, double time, Divide divide)
+{
+    SourceValue otherValue(other, time);
+    if (const std::optional<double> operand = otherValue.AsNumber()) {
+        SetNumber(target, divide(*operand), time);
+    }
+}
+
 // Changed "FocalLength": aperture diameter = new focal length / f-stop.
 void CoupleFromFocalLength(DofEngine& engine, double newFocalLength, double time)
 {
-    SourceValue fStop(engine.fStopInput, time);
-    const std::optional<double> fStopNumber = fStop.AsNumber();
-    if (!fStopNumber) {
-        return;
-    }
-    SetNumber(engine.apertureDiameterInput, FocalLengthOperand(newFocalLength) / *fStopNumber, time);
+    Couple(engine.fStopInput, engine.apertureDiameterInput, time,
+           [=](double fStop) { return FocalLengthOperand(newFocalLength) / fStop; });
 }
 
 // Changed "ApertureDiameter": f-stop = focal length / new aperture diameter.
 void CoupleFromApertureDiameter(DofEngine& engine, double newApertureDiameter, double time)
 {
-    SourceValue focalLength(engine.focalLengthInput, time);
-    const std::optional<double> focalLengthNumber = focalLength.AsNumber();
-    if (!focalLengthNumber) {
-        return;
-    }
-    SetNumber(engine.fStopInput, FocalLengthOperand(*focalLengthNumber) / newApertureDiameter, time);
+    Couple(engine.focalLengthInput, engine.fStopInput, time,
+           [=](double focalLength) { return FocalLengthOperand(focalLength) / newApertureDiameter; });
 }
 
 // Changed "FStop": aperture diameter = focal length / new f-stop.
 void CoupleFromFStop(DofEngine& engine, double newFStop, double time)
 {
-    SourceValue focalLength(engine.focalLengthInput, time);
-    const std::optional<double> focalLengthNumber = focalLength.AsNumber();
-    if (!focalLengthNumber) {
-        return;
-    }
-    SetNumber(engine.apertureDiameterInput, FocalLengthOperand(*focalLengthNumber) / newFStop, time);
+    Couple(engine.focalLengthInput, engine.apertureDiameterInput, time,
+           [=](double focalLength) { return FocalLengthOperand(focalLength) / newFStop; });
 }
 
 }  // namespace

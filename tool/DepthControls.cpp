@@ -21,31 +21,13 @@ Input* AddEnableDepth(Operator* op)
 Input* AddBlurChannel(Operator* op)
 {
     using namespace BlurChannelControl;
-    return AddInputNamed(op, kName, kId,
-        kInputDataType, NumberDataTypeID,
-        kInputControlType, MultiButtonControlID,
-        kInputDefault, kDefault,
-        kInputButton, kButtons[0],
-        kInputButton, kButtons[1],
-        kInputButton, kButtons[2],
-        kInputButton, kButtons[3],
-        kInputButton, kButtons[4],
-        kMultiButtonFlag, kFlagOn,
-        0);
+    return AddMultiButton(op, kName, kId, kDefault, kButtons, kMultiButtonFlag, kFlagOn);
 }
 
 Input* AddSettingsType(Operator* op)
 {
     using namespace SettingsTypeControl;
-    return AddInputNamed(op, kName, kId,
-        kInputDataType, NumberDataTypeID,
-        kInputControlType, MultiButtonControlID,
-        kInputDefault, kDefault,
-        kInputButton, kButtons[0],
-        kInputButton, kButtons[1],
-        kMultiButtonFlag, kFlagOn,
-        kWatchedControlFlag, kFlagOn,
-        0);
+    return AddMultiButton(op, kName, kId, kDefault, kButtons, kMultiButtonFlag, kFlagOn, kWatchedControlFlag, kFlagOn);
 }
 
 Input* AddFocusPosition(Operator* op)
@@ -87,106 +69,49 @@ Input* AddMaxBlurSize(Operator* op)
 Input* AddFocalLength(Operator* op)
 {
     using namespace FocalLengthControl;
-    return AddInputNamed(op, kName, kId,
-        kInputDataType, NumberDataTypeID,
-        kInputControlType, SliderControlID,
-        kInputLowerLimit, kLower,
-        kInputRangeEnd, kRangeEnd,
-        kInputDefault, kDefault,
-        kWatchedControlFlag, kFlagOn,
-        0);
+    return AddSlider(op, kName, kId, kLower, kRangeEnd, kDefault, kWatchedControlFlag, kFlagOn);
 }
 
 Input* AddFStop(Operator* op)
 {
     using namespace FStopControl;
-    return AddInputNamed(op, kName, kId,
-        kInputDataType, NumberDataTypeID,
-        kInputControlType, SliderControlID,
-        kInputLowerLimit, kLower,
-        kInputRangeEnd, kRangeEnd,
-        kInputDefault, kDefault,
-        kWatchedControlFlag, kFlagOn,
-        0);
+    return AddSlider(op, kName, kId, kLower, kRangeEnd, kDefault, kWatchedControlFlag, kFlagOn);
 }
 
 Input* AddApertureDiameter(Operator* op)
 {
     using namespace ApertureDiameterControl;
-    return AddInputNamed(op, kName, kId,
-        kInputDataType, NumberDataTypeID,
-        kInputControlType, SliderControlID,
-        kInputLowerLimit, kLower,
-        kInputRangeEnd, kRangeEnd,
-        kInputDefault, kDefault,
-        kWatchedControlFlag, kFlagOn,
-        0);
+    return AddSlider(op, kName, kId, kLower, kRangeEnd, kDefault, kWatchedControlFlag, kFlagOn);
 }
 
 Input* AddFilmbackWidth(Operator* op)
 {
     using namespace FilmbackWidthControl;
-    return AddInputNamed(op, kName, kId,
-        kInputDataType, NumberDataTypeID,
-        kInputControlType, SliderControlID,
-        kInputLowerLimit, kLower,
-        kInputRangeEnd, kRangeEnd,
-        kInputDefault, kDefault,
-        kWatchedControlFlag, kFlagOn,
-        0);
+    return AddSlider(op, kName, kId, kLower, kRangeEnd, kDefault, kWatchedControlFlag, kFlagOn);
 }
 
 Input* AddDepthMapType(Operator* op)
 {
     using namespace DepthMapTypeControl;
-    return AddInputNamed(op, kName, kId,
-        kInputDataType, NumberDataTypeID,
-        kInputControlType, MultiButtonControlID,
-        kInputDefault, kDefault,
-        kInputButton, kButtons[0],
-        kInputButton, kButtons[1],
-        kMultiButtonFlag, kFlagOn,
-        kWatchedControlFlag, kFlagOn,
-        0);
+    return AddMultiButton(op, kName, kId, kDefault, kButtons, kMultiButtonFlag, kFlagOn, kWatchedControlFlag, kFlagOn);
 }
 
 Input* AddDepthMapUnits(Operator* op)
 {
     using namespace DepthMapUnitsControl;
-    return AddInputNamed(op, kName, kId,
-        kInputDataType, NumberDataTypeID,
-        kInputControlType, MultiButtonControlID,
-        kInputDefault, kDefault,
-        kInputButton, kButtons[0],
-        kInputButton, kButtons[1],
-        kInputButton, kButtons[2],
-        kInputButton, kButtons[3],
-        kMultiButtonFlag, kFlagOn,
-        0);
+    return AddMultiButton(op, kName, kId, kDefault, kButtons, kMultiButtonFlag, kFlagOn);
 }
 
 Input* AddNearDistance(Operator* op)
 {
     using namespace NearDistanceControl;
-    return AddInputNamed(op, kName, kId,
-        kInputDataType, NumberDataTypeID,
-        kInputControlType, SliderControlID,
-        kInputLowerLimit, kLower,
-        kInputRangeEnd, kRangeEnd,
-        kInputDefault, kDefault,
-        0);
+    return AddSlider(op, kName, kId, kLower, kRangeEnd, kDefault);
 }
 
 Input* AddFarDistance(Operator* op)
 {
     using namespace FarDistanceControl;
-    return AddInputNamed(op, kName, kId,
-        kInputDataType, NumberDataTypeID,
-        kInputControlType, SliderControlID,
-        kInputLowerLimit, kLower,
-        kInputRangeEnd, kRangeEnd,
-        kInputDefault, kDefault,
-        0);
+    return AddSlider(op, kName, kId, kLower, kRangeEnd, kDefault);
 }
 
 Input* AddInvertDepthMap(Operator* op)

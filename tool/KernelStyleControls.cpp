@@ -27,38 +27,19 @@ Input* AddBlurStyle(Operator* op, double defaultStyle)
 Input* AddBadBokeh(Operator* op)
 {
     using namespace BadBokehControl;
-    return AddInputNamed(op, kName, kId,
-        kInputDataType, NumberDataTypeID,
-        kInputControlType, SliderControlID,
-        kInputLowerLimit, kLower,
-        kInputRangeEnd, kRangeEnd,
-        kInputDefault, kDefault,
-        0);
+    return AddSlider(op, kName, kId, kLower, kRangeEnd, kDefault);
 }
 
 Input* AddPolygonSideCount(Operator* op)
 {
     using namespace PolygonSideCountControl;
-    return AddInputNamed(op, kName, kId,
-        kInputDataType, NumberDataTypeID,
-        kInputControlType, SliderControlID,
-        kInputLowerLimit, kLower,
-        kInputRangeEnd, kRangeEnd,
-        kInputDefault, kDefault,
-        kWholeNumberFlag, kFlagOn,
-        0);
+    return AddSlider(op, kName, kId, kLower, kRangeEnd, kDefault, kWholeNumberFlag, kFlagOn);
 }
 
 Input* AddKernelAngle(Operator* op)
 {
     using namespace KernelAngleControl;
-    return AddInputNamed(op, kName, kId,
-        kInputDataType, NumberDataTypeID,
-        kInputControlType, SliderControlID,
-        kInputLowerLimit, kLower,
-        kInputRangeEnd, kRangeEnd,
-        kInputDefault, kDefault,
-        0);
+    return AddSlider(op, kName, kId, kLower, kRangeEnd, kDefault);
 }
 
 }  // namespace

@@ -1,16 +1,10 @@
+#include "engine/BlurStyle.h"
+#include "engine/ControlValue.h"
 #include "engine/DofEngine.h"
 #include "engine/IntTruncation.h"
 #include "tool/ControlRules.h"
-#include "tool/NotifiedValue.h"
 
 #include <optional>
-
-namespace {
-
-constexpr int kDiskStyle = 0;
-constexpr int kPolygonStyle = 1;
-
-}  // namespace
 
 void ShowBlurStyleDependents(DofEngine& engine, bool enabled)
 {

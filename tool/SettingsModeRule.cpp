@@ -1,6 +1,6 @@
 #include "engine/DofEngine.h"
 #include "tool/ControlRules.h"
-#include "tool/NotifiedValue.h"
+#include "tool/SourceValue.h"
 
 #include <optional>
 

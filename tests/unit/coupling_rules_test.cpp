@@ -358,12 +358,14 @@ TEST(DepthSwitch, SimpleModeWithADiskShowsTheSimpleControls)
             "hide NearDistance", "hide FarDistance", "show InvertDepthMap"}));
 }
 
-TEST(DepthSwitch, NaNCountsAsOff)
+TEST(DepthSwitch, OneHalfAndNaNCountAsOff)
 {
-    RecordingControls controls(true);
-    controls.Notify(&DofEngine::enableDepthInput, kNaN);
-    EXPECT_FALSE(controls.engine.controlsEnabled);
-    EXPECT_EQ(controls.journal.shows.size(), 18u);
+    for (const double value : {0.5, kNaN}) {
+        RecordingControls controls(true);
+        controls.Notify(&DofEngine::enableDepthInput, value);
+        EXPECT_FALSE(controls.engine.controlsEnabled) << value;
+        EXPECT_EQ(controls.journal.shows.size(), 18u) << value;
+    }
 }
 
 }  // namespace

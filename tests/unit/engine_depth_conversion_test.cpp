@@ -98,6 +98,18 @@ TEST(DepthConversionResultTest, IsTheUnroundedDoubleProduct)
     EXPECT_EQ(engine.DepthToMillimetres(1.0f), 325.0 * 9987686.0 / 32768.0);
 }
 
+// 1 - 2^-30 is held in double; in float it would be 1, and the distance 2^30.
+TEST(DepthConversionResultTest, InvertsInDoublePrecision)
+{
+    DofEngine engine;
+    engine.depthMapType = kNormalized;
+    engine.depthMapUnits = kMillimetres;
+    engine.invertDepthMap = 1.0f;
+    engine.nearDistance = 0.0f;
+    engine.farDistance = 1073741824.0f;
+    EXPECT_EQ(engine.DepthToMillimetres(0x1p-30f), 1073741823.0);
+}
+
 TEST(DepthConversionResultTest, CarriesInfinityAndNotANumberThrough)
 {
     DofEngine engine;

@@ -110,6 +110,12 @@ TEST_F(PrepareTest, SimpleModeBlursByAPercentageOfTheImageWidth)
         {1000, 5.0, 50.0f},
         {1920, 5.0, 96.0f},
         {0, 5.0, 0.0f},
+        // 1549 x 270775 / 2^14 = 419430475 / 2^14 exactly, which times 0.01
+        // is 256 + 3 x 2^-16: halfway between the floats 256 + 2^-15 and
+        // 256 + 2^-14, a tie that rounds to the even 256 + 2^-14. The float
+        // 0.01f lies 2.2e-8 (relative) below 0.01 and keeps the product below
+        // the tie: 256 + 2^-15.
+        {1549, 270775.0 / 16384.0, 256.000030517578125f},
     };
     for (const auto& c : cases) {
         Set(engine.maxBlurSizeInput, c.maxBlurSize);
@@ -186,6 +192,20 @@ INSTANTIATE_TEST_SUITE_P(
         AdvancedCase{"FocusInsideTheFocalLength", 0.0, 0.0, 0.0, 0.0, 30.0, 2000, 30.0f, -5000.0f},
         AdvancedCase{"FocusAtTheFocalLength", 0.0, 0.0, 0.0, 0.0, 50.0, 2000, 50.0f, kInfinity}),
     [](const ::testing::TestParamInfo<AdvancedCase>& info) { return std::string(info.param.name); });
+
+// Focus position 0.05f = 13421773 x 2^-28 in metres is 13421773000 x 2^-28
+// mm, 200 x 2^-28 beyond the 50 mm focal length; as a float it would be
+// 50 exactly, and the blur infinite. So maxBlur = 2500 / (200 x 2^-28 x 25
+// x 2) = 2^26 for an image 1 pixel wide, while focusDistance keeps the float.
+TEST_F(PrepareTest, AdvancedModeDividesByTheUnroundedFocusDistance)
+{
+    Set(engine.settingsTypeInput, 1.0);
+    Set(engine.depthMapUnitsInput, 1.0);
+    Set(engine.focusPositionInput, 0.05);
+    Prepare(MakeImage(1, 1));
+    EXPECT_EQ(engine.focusDistance, 50.0f);
+    EXPECT_EQ(engine.maxBlur, 67108864.0f);
+}
 
 TEST_F(PrepareTest, AdvancedModeReadsTheDepthSettingsAndNormalize)
 {
@@ -311,6 +331,22 @@ TEST_F(PrepareTest, TheMasterSwitchOffLeavesTheRequestUnblurred)
     EXPECT_TRUE(engine.depthEnabled);
     EXPECT_EQ(engine.normalize, 1.0f);
     EXPECT_EQ(engine.maxBlur, 50.0f);
+}
+
+// Both switches are on only above one half.
+TEST_F(PrepareTest, OneHalfIsSimpleModeAndTheMasterSwitchOff)
+{
+    Set(engine.settingsTypeInput, 0.5);
+    Set(engine.focusPositionInput, 0.25);
+    Set(engine.maxBlurSizeInput, 5.0);
+    Prepare(MakeImage(1000, 1));
+    EXPECT_EQ(engine.focusDistance, 1.25f);
+    EXPECT_EQ(engine.maxBlur, 50.0f);
+
+    AddEnableDepth(0.5);
+    Prepare(MakeImage(1000, 1));
+    EXPECT_FALSE(engine.depthEnabled);
+    EXPECT_EQ(BitsOf(engine.maxBlur), 0x3C23D70Au);
 }
 
 TEST_F(PrepareTest, DisabledControlsLeaveTheRequestUnblurred)

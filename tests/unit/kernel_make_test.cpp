@@ -1,6 +1,9 @@
 #include "KernelFixture.h"
 
+#include "engine/KernelImageTags.h"
+
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <ostream>
 #include <vector>
@@ -147,6 +150,31 @@ TEST_F(MakeKernel, ResizeKernelImageMakesEachSizeOdd)
     EXPECT_EQ(engine.ResizeKernelImage(3.0, -4.0, custom), nullptr);
     EXPECT_EQ(engine.ResizeKernelImage(3.0, 3.0, nullptr), nullptr);
     custom->Recycle();
+}
+
+TEST(KernelImageTags, AskForASquareLikeTheSourceAndAResampleOfExactlyTheSize)
+{
+    Image* like = new Image(1, 1);
+    const TagList made = NewKernelImageTags(like, 5);
+    ASSERT_EQ(made.Size(), 4u);
+    EXPECT_EQ(made.Pairs()[0].Id(), 0x60020000u);
+    EXPECT_EQ(made.Pairs()[0].Pointer(), like);
+    const uint32_t madeTags[] = {0x10020000, 0x10020001, 0x10020002};
+    const long long madeValues[] = {5, 5, 7};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(made.Pairs()[i + 1].Id(), madeTags[i]) << i;
+        EXPECT_EQ(made.Pairs()[i + 1].Integer(), madeValues[i]) << i;
+    }
+    like->Recycle();
+
+    const TagList resized = KernelResizeTags(3, 9);
+    ASSERT_EQ(resized.Size(), 3u);
+    const uint32_t resizeTags[] = {0x10000000, 0x10000001, 0x10000003};
+    const long long resizeValues[] = {3, 9, 7};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(resized.Pairs()[i].Id(), resizeTags[i]) << i;
+        EXPECT_EQ(resized.Pairs()[i].Integer(), resizeValues[i]) << i;
+    }
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -16,10 +15,18 @@ namespace {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
+// "Kelvo Pellumbra processing time: <digits> ms\n" in class 40.
 bool IsTimingLine(const ConsoleLine& line)
 {
-    static const std::regex timing("Kelvo Pellumbra processing time: [0-9]+ ms\n");
-    return line.first == kConsoleInfo && std::regex_match(line.second, timing);
+    const std::string head = "Kelvo Pellumbra processing time: ";
+    const std::string tail = " ms\n";
+    const std::string& text = line.second;
+    if (line.first != kConsoleInfo || text.size() <= head.size() + tail.size()
+        || text.compare(0, head.size(), head) != 0 || text.compare(text.size() - tail.size(), tail.size(), tail) != 0) {
+        return false;
+    }
+    const std::string milliseconds = text.substr(head.size(), text.size() - head.size() - tail.size());
+    return milliseconds.find_first_not_of("0123456789") == std::string::npos;
 }
 
 // Simple settings: the depth map is Normalized between 1 and 2 mm, so a depth

@@ -1,14 +1,10 @@
 #pragma once
 
+#include "engine/ControlValue.h"
 #include "sdk/Input.h"
 #include "sdk/Object.h"
 
 #include <optional>
-
-// The number a control's value holds; nothing for a null value or a value
-// that is not a number, so that a rule meeting either can leave everything
-// as it is instead of reading a wrong object.
-std::optional<double> NumberOf(Parameter* value);
 
 // An input's value at a time, got with Input::GetSource and given back with
 // Object::Recycle when the holder goes, also when a host call throws.
@@ -25,6 +21,8 @@ public:
     SourceValue(const SourceValue&) = delete;
     SourceValue& operator=(const SourceValue&) = delete;
 
+    // Nothing when the input holds no number, so that a rule meeting one can
+    // leave everything as it is.
     std::optional<double> AsNumber() const { return NumberOf(value); }
 
 private:
