@@ -25,6 +25,8 @@ public:
 // fifth is Z. A missing alpha is 1 and a missing Z 0.
 // Values are taken as stored: no colour conversion and no premultiplication;
 // 8- and 16-bit integer samples become 0 to 1.
+// Throws ImageFileError for a file that cannot be read whole, a damaged one
+// that its reader still reads in part included.
 Recycled<Image> ReadImageFile(const std::string& path);
 
 // Throws ImageFileError unless `path`'s extension names a format that can be

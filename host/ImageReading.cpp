@@ -8,8 +8,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <new>
-#include <vector>
 
 namespace {
 
@@ -61,19 +61,27 @@ size_t SampleCount(const ImageSpec& spec, const std::string& path)
     return samples;
 }
 
-std::vector<float> ReadSamples(ImageInput& input, const std::string& path)
+// Left uninitialised: a file whose header claims a huge image but that holds
+// little data then fails before most of the buffer is touched, instead of
+// having the whole claimed size zeroed first.
+std::unique_ptr<float[]> NewSampleBuffer(const ImageSpec& spec, const std::string& path)
+{
+    std::unique_ptr<float[]> samples(new (std::nothrow) float[SampleCount(spec, path)]);
+    if (!samples) {
+        FailToRead(path, "not enough memory for the image");
+    }
+    return samples;
+}
+
+// Some readers record damage (a truncated TIFF strip, a JPEG that ends early)
+// and still report success; such a file is refused like any unreadable one.
+std::unique_ptr<float[]> ReadSamples(ImageInput& input, const std::string& path)
 {
     const ImageSpec& spec = input.spec();
-    std::vector<float> samples;
-    try {
-        samples.resize(SampleCount(spec, path));
-    } catch (const std::bad_alloc&) {
-        FailToRead(path, "not enough memory for the image");
-    } catch (const std::length_error&) {
-        FailToRead(path, "the image is too large");
-    }
-    if (!input.read_image(0, 0, 0, spec.nchannels, TypeDesc::FLOAT, samples.data())) {
-        FailToRead(path, FirstLine(input.geterror()));
+    std::unique_ptr<float[]> samples = NewSampleBuffer(spec, path);
+    if (!input.read_image(0, 0, 0, spec.nchannels, TypeDesc::FLOAT, samples.get()) || input.has_error()) {
+        const std::string why = FirstLine(input.geterror());
+        FailToRead(path, why.empty() ? "its pixels cannot be read" : why);
     }
     return samples;
 }
@@ -94,12 +102,12 @@ float MissingSlotValue(int slot)
 
 // Moves interleaved file samples (`channels` a pixel) into the host image's
 // slots.
-void FillImage(Image& image, const std::vector<float>& samples, int channels, const ChannelSlots& slots)
+void FillImage(Image& image, const float* samples, int channels, const ChannelSlots& slots)
 {
     const size_t rowSamples = static_cast<size_t>(image.Width()) * static_cast<size_t>(channels);
     for (int y = 0; y < image.Height(); ++y) {
         float* pixel = image.Row(y);
-        const float* source = samples.data() + static_cast<size_t>(y) * rowSamples;
+        const float* source = samples + static_cast<size_t>(y) * rowSamples;
         for (int x = 0; x < image.Width(); ++x) {
             for (int slot = 0; slot < Image::kSlots; ++slot) {
                 pixel[slot] = slots[slot] == kNoChannel ? MissingSlotValue(slot) : source[slots[slot]];
@@ -117,9 +125,9 @@ Recycled<Image> ReadImageFile(const std::string& path)
     CheckIsFile(path);
     std::unique_ptr<ImageInput> input = OpenImage(path);
     const ImageSpec spec = input->spec();
-    const std::vector<float> samples = ReadSamples(*input, path);
+    const std::unique_ptr<float[]> samples = ReadSamples(*input, path);
     input->close();
     Recycled<Image> image = NewHostImage(spec.width, spec.height, path);
-    FillImage(*image, samples, spec.nchannels, SlotsOfChannels(spec.channelnames));
+    FillImage(*image, samples.get(), spec.nchannels, SlotsOfChannels(spec.channelnames));
     return image;
 }

@@ -2,6 +2,7 @@
 #include "host/ImageFiles.h"
 #include "host/PendingFile.h"
 
+#include <OpenImageIO/filesystem.h>
 #include <OpenImageIO/imageio.h>
 
 #include <sys/stat.h>
@@ -95,6 +96,28 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// OpenImageIO's reason for a failed write; some writers (FITS) give none.
+std::string WriteFailure(ImageOutput& output)
+{
+    const std::string why = FirstLine(output.geterror());
+    return why.empty() ? "the image library gave no reason" : why;
+}
+
+// Writes every row through the open output and closes it.
+void EncodeImage(const Image& image, ImageOutput& output, const FileLayout& layout, const std::string& path)
+{
+    std::vector<float> row(static_cast<size_t>(image.Width()) * layout.slots.size());
+    for (int y = 0; y < image.Height(); ++y) {
+        PackRow(image, y, layout, row);
+        if (!output.write_scanline(y, 0, TypeDesc::FLOAT, row.data())) {
+            FailToWrite(path, WriteFailure(output));
+        }
+    }
+    if (!output.close()) {
+        FailToWrite(path, WriteFailure(output));
+    }
+}
+
 }  // namespace
 
 void CheckImageFileWritable(const std::string& path)
@@ -109,23 +132,29 @@ void CheckImageFileWritable(const std::string& path)
     }
 }
 
+// Where the format allows it the file is encoded in memory and then written
+// by the pending file, whose writes are all checked: some encoders ignore a
+// failed write (PNG leaves a cut file and reports success) or end the process
+// (JPEG on a full disk). The few formats that cannot be encoded in memory
+// write the temporary file themselves.
 void WriteImage(const Image& image, PendingFile& file)
 {
     const std::string& path = file.FinalPath();
+    // Made before the output, so that they outlive it: an output left open by
+    // an error still writes into its proxy when it goes.
+    std::vector<unsigned char> encoded;
+    OIIO::Filesystem::IOVecOutput memory(encoded);
     std::unique_ptr<ImageOutput> output = CreateOutput(path);
     const FileLayout layout = LayoutFor(*output);
+    const bool inMemory = output->supports("ioproxy") && output->set_ioproxy(&memory);
+    // The temporary name keeps the extension, from which some encoders
+    // (JPEG 2000) choose their variant, also when they write to memory.
     if (!output->open(file.TemporaryPath(), SpecFor(image, layout))) {
-        FailToWrite(path, FirstLine(output->geterror()));
+        FailToWrite(path, WriteFailure(*output));
     }
-    std::vector<float> row(static_cast<size_t>(image.Width()) * layout.slots.size());
-    for (int y = 0; y < image.Height(); ++y) {
-        PackRow(image, y, layout, row);
-        if (!output->write_scanline(y, 0, TypeDesc::FLOAT, row.data())) {
-            FailToWrite(path, FirstLine(output->geterror()));
-        }
-    }
-    if (!output->close()) {
-        FailToWrite(path, FirstLine(output->geterror()));
+    EncodeImage(image, *output, layout, path);
+    if (inMemory) {
+        file.Write(encoded);
     }
 }
 

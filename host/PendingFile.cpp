@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -25,8 +26,13 @@ std::string UniquePart()
     return text;
 }
 
+// The longest file name that common Linux file systems take.
+constexpr size_t kLongestFileName = 255;
+
 // "dir/name.ext" gives "dir/.name.<unique>.ext": hidden, in the same folder,
-// with the extension kept so that the file still says what it is.
+// with the extension kept so that the file still says what it is. The stem
+// is shortened where needed, so that any name that can be written can also
+// be written under its temporary name.
 std::string TemporaryName(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -34,9 +40,30 @@ std::string TemporaryName(const std::string& path)
     const std::string name = path.substr(folder.size());
     const size_t dot = name.rfind('.');
     const bool hasExtension = dot != std::string::npos && dot > 0;
-    const std::string stem = hasExtension ? name.substr(0, dot) : name;
     const std::string extension = hasExtension ? name.substr(dot) : "";
-    return folder + "." + stem + "." + UniquePart() + extension;
+    const std::string unique = UniquePart();
+    const size_t added = 2 + unique.size() + extension.size();
+    const size_t room = added < kLongestFileName ? kLongestFileName - added : 0;
+    const std::string stem = name.substr(0, std::min(hasExtension ? dot : name.size(), room));
+    return folder + "." + stem + "." + unique + extension;
+}
+
+// Writes the whole block, going on after partial writes and interruptions;
+// false with errno set when the system refuses.
+bool WriteWhole(int descriptor, const unsigned char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = write(descriptor, data, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
 }
 
 }  // namespace
@@ -64,6 +91,21 @@ PendingFile::~PendingFile()
 {
     if (!committed) {
         unlink(temporaryPath.c_str());
+    }
+}
+
+void PendingFile::Write(const std::vector<unsigned char>& bytes)
+{
+    const int descriptor = open(temporaryPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (descriptor < 0) {
+        FailToWrite(finalPath, std::strerror(errno));
+    }
+    const bool written = WriteWhole(descriptor, bytes.data(), bytes.size());
+    const int writeError = errno;
+    // close reports the errors of writes that the system deferred (NFS, quotas).
+    const bool closed = close(descriptor) == 0;
+    if (!written || !closed) {
+        FailToWrite(finalPath, std::strerror(written ? errno : writeError));
     }
 }
 

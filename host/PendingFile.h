@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A file that appears under its name only when it is complete. It is written
 // under a fresh temporary name in the same folder (so that the final rename
@@ -18,6 +19,11 @@ public:
 
     const std::string& FinalPath() const { return finalPath; }
     const std::string& TemporaryPath() const { return temporaryPath; }
+
+    // Makes `bytes` the temporary file's whole content. Every write is
+    // checked, so that a full disk or an I/O error is never taken for a
+    // complete file; throws ImageFileError naming the final path.
+    void Write(const std::vector<unsigned char>& bytes);
 
     // Renames the temporary file to the final name, replacing any old file.
     void Commit();

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,9 +57,19 @@ bool Drain(int descriptor, std::string& text)
     return false;
 }
 
-}  // namespace
+// The write that passes the limit then fails instead of raising SIGXFSZ,
+// whose default action would end the host.
+void LimitFileSize(rlim_t bytes)
+{
+    if (bytes == RLIM_INFINITY) {
+        return;
+    }
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit = {bytes, bytes};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
 
-HostResult RunHost(const std::vector<std::string>& arguments)
+HostResult RunHostLimited(const std::vector<std::string>& arguments, rlim_t fileSizeLimit)
 {
     int outPipe[2];
     int errPipe[2];
@@ -71,11 +82,12 @@ HostResult RunHost(const std::vector<std::string>& arguments)
         dup2(errPipe[1], STDERR_FILENO);
         close(outPipe[0]);
         close(errPipe[0]);
+        LimitFileSize(fileSizeLimit);
         ExecHost(arguments);
     }
     close(outPipe[1]);
     close(errPipe[1]);
-    HostResult result{-1, "", ""};
+    HostResult result{-1, "", "", 0};
     pollfd streams[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     std::string* texts[2] = {&result.out, &result.err};
     int open = 2;
@@ -90,9 +102,23 @@ HostResult RunHost(const std::vector<std::string>& arguments)
         }
     }
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage = {};
+    wait4(child, &status, 0, &usage);
     result.exitCode = ExitCodeOf(status);
+    result.peakMemoryKB = usage.ru_maxrss;
     return result;
+}
+
+}  // namespace
+
+HostResult RunHost(const std::vector<std::string>& arguments)
+{
+    return RunHostLimited(arguments, RLIM_INFINITY);
+}
+
+HostResult RunHostWithFileSizeLimit(const std::vector<std::string>& arguments, long bytes)
+{
+    return RunHostLimited(arguments, static_cast<rlim_t>(bytes));
 }
 
 HostResult RunHostInterrupted(const std::vector<std::string>& arguments, const std::string& cue, bool& sawCue)
@@ -112,7 +138,7 @@ HostResult RunHostInterrupted(const std::vector<std::string>& arguments, const s
         close(master);
         ExecHost(arguments);
     }
-    HostResult result{-1, "", ""};
+    HostResult result{-1, "", "", 0};
     sawCue = false;
     const auto deadline = std::chrono::steady_clock::now() + kCueTimeout;
     pollfd stream = {master, POLLIN, 0};

@@ -4,15 +4,21 @@
 #include <vector>
 
 // What a run of the built `pellumbra` gave: its exit code (128 + the signal
-// when a signal ended it) and everything it wrote.
+// when a signal ended it), everything it wrote, and the most memory it held
+// at once (0 where not measured).
 struct HostResult {
     int exitCode;
     std::string out;
     std::string err;
+    long peakMemoryKB;
 };
 
 // Runs the built host with these arguments, standard input closed.
 HostResult RunHost(const std::vector<std::string>& arguments);
+
+// The same with every file the host writes limited to `bytes`, as on a full
+// disk: a write beyond the limit fails with "File too large".
+HostResult RunHostWithFileSizeLimit(const std::vector<std::string>& arguments, long bytes);
 
 // Runs the built host with standard error on a terminal, so that it shows
 // its progress bar; once `cue` has appeared there (or the run has ended),

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 
@@ -178,6 +179,30 @@ TEST(ImageFilesTest, ReadErrorsNameTheFile)
     EXPECT_EQ(garbage.find('\n'), std::string::npos);
 }
 
+// Readers that meet the end of a cut TIFF strip or JPEG scan record the
+// damage but still report success: such a file is refused, not read in part.
+TEST(ImageFilesTest, CutFilesAreRefused)
+{
+    ScratchFolder folder;
+    std::vector<float> samples;
+    for (int i = 0; i < 64 * 64 * 3; ++i) {
+        samples.push_back(static_cast<float>((i * 37) % 101) / 100.0f);
+    }
+    for (const char* name : {"cut.tif", "cut.jpg"}) {
+        const std::string path = folder.File(name);
+        WriteWithOiio(path, 64, 64, {"R", "G", "B"}, OIIO::TypeDesc::UINT8, samples);
+        std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+        try {
+            ReadImageFile(path);
+            ADD_FAILURE() << name << " was read";
+        } catch (const ImageFileError& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.rfind("cannot read " + path + ": ", 0), 0u) << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        }
+    }
+}
+
 TEST(ImageFilesTest, UnwritableOutputsAreRefusedBeforeAnyWork)
 {
     ScratchFolder folder;
@@ -228,6 +253,22 @@ TEST(PendingFileTest, CommitPutsTheFileInPlace)
     }
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out.exr"});
     EXPECT_EQ(ContentOf(folder.File("out.exr")), "new");
+}
+
+// Such a name is the longest that the file system takes; its temporary name
+// must fit as well.
+TEST(PendingFileTest, TheLongestNameCanBeWritten)
+{
+    ScratchFolder folder;
+    const std::string name = std::string(251, 'n') + ".exr";
+    {
+        PendingFile file(folder.File(name));
+        const std::string temporary = std::filesystem::path(file.TemporaryPath()).filename();
+        EXPECT_LE(temporary.size(), 255u);
+        EXPECT_EQ(temporary.substr(temporary.size() - 4), ".exr");
+        file.Commit();
+    }
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{name});
 }
 
 }  // namespace

@@ -171,6 +171,40 @@ TEST_F(RenderTest, AFailedRenderLeavesAnOlderOutputAsItWas)
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"dots.exr", "out.exr", "small.exr"}));
 }
 
+// A full disk, as a limit on the size of the files the host writes: every
+// format's write fails with the system's reason, and the older output stays.
+// The limit lies below the size of any of these files.
+constexpr long kFileSizeLimit = 100;
+
+class FullDiskTest : public RenderTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FullDiskTest, TheWriteFailsAndTheOlderOutputStays)
+{
+    const std::string output = folder.File(std::string("out.") + GetParam());
+    std::ofstream(output) << "old";
+    const HostResult result = RunHostWithFileSizeLimit(Render(folder.File("dots.exr"), output, {"--quiet"}), kFileSizeLimit);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "pellumbra: cannot write " + output + ": File too large\n");
+    std::ifstream old(output);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), std::istreambuf_iterator<char>()), "old");
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"dots.exr", std::string("out.") + GetParam()}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FullDiskTest, ::testing::Values("png", "jpg", "exr", "tif"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// A file of a few bytes whose header claims 20000 x 20000 pixels: it is
+// refused without the 4.8 GB of samples that it claims being taken first.
+TEST_F(RenderTest, AFileClaimingAHugeImageIsRefusedBeforeItsMemoryIsTaken)
+{
+    std::ofstream(folder.File("claim.ppm")) << "P6\n20000 20000\n255\nabcdefgh";
+    const HostResult result = RunHost(Render(folder.File("claim.ppm"), folder.File("out.exr"), {}));
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "pellumbra: cannot read " + folder.File("claim.ppm") + ": its pixels cannot be read\n");
+    EXPECT_LT(result.peakMemoryKB, 2L * 1024 * 1024);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"claim.ppm", "dots.exr"}));
+}
+
 struct InputErrorCase {
     const char* label;
     std::vector<std::string> options;
