@@ -70,6 +70,7 @@ void EnsureKernelTableFits(double bytes, const KernelTableLimit& limit, bool adv
     std::ostringstream text;
     text << std::fixed << std::setprecision(0) << "kernel table needs " << std::ceil(bytes / kBytesPerMB)
          << " MB, more than the " << limit.bytes / 1048576 << " MB allowed (" << limit.basis << "); "
-         << (advancedSettings ? "raise F-Stop" : "lower Max Blur Size");
+         << (advancedSettings ? "raise F-Stop or move the focus farther beyond the focal length"
+                              : "lower Max Blur Size");
     throw std::runtime_error(text.str());
 }

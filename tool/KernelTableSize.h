@@ -37,5 +37,7 @@ KernelTableLimit KernelTableByteLimit();
 // whole MB (the need rounded up, the limit down) and what to lower, e.g.
 // "kernel table needs 14153 MB, more than the 11940 MB allowed (half of this
 // machine's memory); lower Max Blur Size". In Advanced settings the blur
-// comes from the lens, and the advice is "raise F-Stop".
+// comes from the lens, and the advice is "raise F-Stop or move the focus
+// farther beyond the focal length" (a focus at the focal length makes the
+// blur infinite, which no F-Stop mends).
 void EnsureKernelTableFits(double bytes, const KernelTableLimit& limit, bool advancedSettings);

@@ -139,7 +139,7 @@ TEST(KernelTableSize, ATableAboveTheLimitIsRefusedWithBothSizes)
               "lower Max Blur Size");
     EXPECT_EQ(FitError(14840003244.0, half, true),
               "kernel table needs 14153 MB, more than the 12288 MB allowed (half of this machine's memory); "
-              "raise F-Stop");
+              "raise F-Stop or move the focus farther beyond the focal length");
     EXPECT_EQ(FitError(14840003244.0, unknown, false),
               "kernel table needs 14153 MB, more than the 4096 MB allowed (this machine's memory is unknown); "
               "lower Max Blur Size");
