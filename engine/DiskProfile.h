@@ -18,10 +18,15 @@ inline double DiskRadius(double size)
 // (d / edge)^4 up to the edge, then a one-pixel rim falling linearly from
 // rimPeak = 1 + 4 badBokeh to 0 at edge + 1; 0 beyond. Both bounds count as
 // inside. A NaN edge gives 0.
+//
+// Without bad bokeh the inside is flat: (d / edge)^4 is at most 1 there, and
+// 0 times it is 0, so 1 is what the formula gives, to the last bit. The
+// power, most of the cost of drawing a kernel, is then left out.
 inline double DiskProfile(double d, double edge, double badBokeh, double rimPeak)
 {
     if (d <= edge) {
-        return 1.0 + 4.0 * badBokeh * std::pow(d / edge, 4.0);
+        const double brightening = 4.0 * badBokeh;
+        return brightening == 0.0 ? 1.0 : 1.0 + brightening * std::pow(d / edge, 4.0);
     }
     if (d <= edge + 1.0) {
         return (edge + 1.0 - d) * rimPeak;

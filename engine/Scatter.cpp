@@ -1,4 +1,4 @@
-#include "engine/DofEngine.h"
+#include "engine/ScatterSplatWith.h"
 
 #include <boost/thread/lock_guard.hpp>
 
@@ -109,10 +109,10 @@ struct Window {
 };
 
 // Adds w x kernel into "Norm" and colour x w x kernel into "OutRGBA" over the
-// window. Each row's lock is held for that kernel row only, so a worker never
-// holds two.
+// window, one kernel row at a time. Each row's lock is held for that kernel
+// row only, so a worker never holds two.
 void AddKernel(const Accumulation& into, const KernelView& kernel, const Window& window, const Color& color,
-               float w)
+               float w, KernelRowAdder addRow)
 {
     const std::int64_t side = 2 * kernel.half + 1;
     const std::size_t x0 = static_cast<std::size_t>(window.x0);
@@ -120,18 +120,10 @@ void AddKernel(const Accumulation& into, const KernelView& kernel, const Window&
     std::int64_t element = window.firstElement;
     for (std::int64_t r = window.y0; r <= window.y1; ++r, element += side) {
         const std::size_t row = static_cast<std::size_t>(r);
-        const float* const weights = kernel.weights + element;
-        float* const norm = into.norm + row * into.pitch + x0;
-        Color* const out = into.out + row * into.width + x0;
-
+        const KernelRow kernelRow{kernel.weights + element, into.norm + row * into.pitch + x0,
+                                  into.out + row * into.width + x0, columns};
         boost::lock_guard<boost::mutex> lock(*into.rowLocks[row].mutex);
-        for (std::size_t p = 0; p < columns; ++p) {
-            const float kw = w * weights[p];
-            norm[p] += kw;
-            const Color added = color * kw;
-            static_cast<ColorRGB&>(out[p]) += added.RGB();
-            static_cast<ColorAlpha&>(out[p]) += added.Alpha();
-        }
+        addRow(kernelRow, color, w);
     }
 }
 
@@ -139,13 +131,20 @@ void AddKernel(const Accumulation& into, const KernelView& kernel, const Window&
 
 void DofEngine::ScatterSplat(const Splat* splat)
 {
-    const Splat& s = *splat;
+    ScatterSplatWith(*this, *splat, FastestKernelRowAdder());
+}
+
+void ScatterSplatWith(DofEngine& engine, const Splat& s, KernelRowAdder addRow)
+{
+    const KernelTable& table = engine.kernelTable;
+    ChannelImage& sums = engine.accumulators;
+    const float step = engine.kernelSizeStep;
     const std::size_t k =
-        depthEnabled ? KernelEntry(s, focusDistance, maxBlur, kernelSizeStep, kernelTable.size()) : 0;
-    const KernelView kernel = KernelOf(kernelTable, k, kernelSizeStep);
-    const Accumulation into{accumulators.GetRGBAChannel(kColorSums), accumulators.GetFloatChannel(kWeightSums),
-                            static_cast<std::size_t>(accumulators.width),
-                            static_cast<std::size_t>(accumulators.pitch), rowLocks};
+        engine.depthEnabled ? KernelEntry(s, engine.focusDistance, engine.maxBlur, step, table.size()) : 0;
+    const KernelView kernel = KernelOf(table, k, step);
+    const Accumulation into{sums.GetRGBAChannel(kColorSums), sums.GetFloatChannel(kWeightSums),
+                            static_cast<std::size_t>(sums.width), static_cast<std::size_t>(sums.pitch),
+                            engine.rowLocks};
 
     if (!PositionCanReachImage(s.x) || !PositionCanReachImage(s.y)) {
         return;
@@ -163,7 +162,7 @@ void DofEngine::ScatterSplat(const Splat* splat)
         const float wy = j == 0 ? 1.0f - fy : fy;
         const std::int64_t centreY = iy + j;
         const std::int64_t y0 = std::max<std::int64_t>(centreY - h, 0);
-        const std::int64_t y1 = std::min<std::int64_t>(centreY + h, accumulators.height - 1);
+        const std::int64_t y1 = std::min<std::int64_t>(centreY + h, sums.height - 1);
         if (!(wy > 0.0f) || y0 > y1) {
             continue;
         }
@@ -171,13 +170,13 @@ void DofEngine::ScatterSplat(const Splat* splat)
             const double wx = i == 0 ? 1.0 - fx : static_cast<double>(fx);
             const std::int64_t centreX = ix + i;
             const std::int64_t x0 = std::max<std::int64_t>(centreX - h, 0);
-            const std::int64_t x1 = std::min<std::int64_t>(centreX + h, accumulators.width - 1);
+            const std::int64_t x1 = std::min<std::int64_t>(centreX + h, sums.width - 1);
             if (!(wx > 0.0) || x0 > x1) {
                 continue;
             }
             const float w = static_cast<float>(wx * s.weight * wy);
             const Window window{x0, x1, y0, y1, (y0 - centreY + h) * side + (x0 - centreX + h)};
-            AddKernel(into, kernel, window, s.color, w);
+            AddKernel(into, kernel, window, s.color, w, addRow);
         }
     }
 }

@@ -9,6 +9,7 @@ packages=(
   libopenimageio-dev
   googletest libgtest-dev
   libbenchmark-dev
+  time jq
 )
 
 missing=()

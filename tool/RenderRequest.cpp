@@ -6,6 +6,7 @@
 #include "sdk/Platform.h"
 #include "tool/HeldImage.h"
 #include "tool/KernelTableSize.h"
+#include "tool/RenderPasses.h"
 #include "tool/RenderRequest.h"
 #include "tool/SplatChunks.h"
 
@@ -27,16 +28,13 @@ constexpr int kOutputImageDepth = 12;
 constexpr double kKernelSizeStep = 0.01;
 constexpr int kMinKernelSide = 3;
 
-enum class Road { Finished, Aborted };
-
 Image* ImageValue(const Input* input, Request* request)
 {
     return dynamic_cast<Image*>(input->GetValue(request, 0));
 }
 
-// Pass 1: every output pixel is the source pixel with Z set to the depth as
-// read; every pixel with some alpha (every pixel when normalizing) becomes a
-// splat at its distance in millimetres, at most maxDistance.
+}  // namespace
+
 Road WriteBaseAndCollectSplats(PellumbraOperator& op)
 {
     const int width = op.sourceImage->Width();
@@ -73,9 +71,6 @@ Road WriteBaseAndCollectSplats(PellumbraOperator& op)
     return Road::Finished;
 }
 
-// Entry 0 is the single weight 1; entry n the weights of the kernel of size
-// n x 0.01 pixels, left empty when no kernel image is made for that size.
-// The table's size is checked before any of it is taken.
 void BuildKernelTable(PellumbraOperator& op)
 {
     const std::uint64_t lastEntry = KernelTableLastEntry(op.sourceImage->Width(), op.maxBlur);
@@ -91,6 +86,8 @@ void BuildKernelTable(PellumbraOperator& op)
         }
     }
 }
+
+namespace {
 
 // The scatter on the host's worker threads, and the console line with the
 // milliseconds it took (also when it was aborted meanwhile).

@@ -2,21 +2,25 @@
 // street of spheres on a chequered ground, with a wall of lights behind and a
 // few lamps close to the camera, as a float RGBA image with the depth of
 // every pixel in metres in its Z channel. The scene is fixed, so every run
-// writes the same file.
+// writes the same file. It is 960 x 540 unless another size is asked for
+// (the benchmarks draw it at 1920 x 1080); the view is the same at any size.
 
 #include "host/ImageFiles.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <limits>
 #include <vector>
 
 namespace {
 
-constexpr int kWidth = 960;
-constexpr int kHeight = 540;
+constexpr int kDefaultWidth = 960;
+constexpr int kDefaultHeight = 540;
+constexpr long kLargestSide = 16384;
 constexpr int kSamplesPerSide = 3;
 constexpr double kHorizontalFieldOfView = 50.0 * M_PI / 180.0;
 constexpr double kCameraHeight = 1.1;
@@ -212,62 +216,87 @@ Sample Trace(const Ray& ray, const std::vector<Sphere>& spheres, const std::vect
     return {ShadeWall(point), nearest};
 }
 
+// The picture's size in pixels.
+struct Frame {
+    int width;
+    int height;
+};
+
 // The camera looks along +z, pitched down a little.
-Ray CameraRay(double px, double py)
+Ray CameraRay(const Frame& frame, double px, double py)
 {
-    const double focal = (kWidth / 2.0) / std::tan(kHorizontalFieldOfView / 2.0);
-    const Vec3 local = Normalized({(px - kWidth / 2.0) / focal, (kHeight / 2.0 - py) / focal, 1.0});
+    const double focal = (frame.width / 2.0) / std::tan(kHorizontalFieldOfView / 2.0);
+    const Vec3 local = Normalized({(px - frame.width / 2.0) / focal, (frame.height / 2.0 - py) / focal, 1.0});
     const double c = std::cos(kCameraPitch);
     const double s = std::sin(kCameraPitch);
     return {kCamera, {local.x, local.y * c + local.z * s, -local.y * s + local.z * c}};
 }
 
-Vec3 CameraForward()
+Vec3 CameraForward(const Frame& frame)
 {
-    return CameraRay(kWidth / 2.0, kHeight / 2.0).direction;
+    return CameraRay(frame, frame.width / 2.0, frame.height / 2.0).direction;
 }
 
 // Colour averaged over a grid of samples in the pixel; depth (distance along
 // the view axis, as a camera's depth pass gives it) from the pixel's centre.
-void DrawPixel(int x, int y, const std::vector<Sphere>& spheres, const std::vector<Light>& lights, float* pixel)
+void DrawPixel(const Frame& frame, int x, int y, const std::vector<Sphere>& spheres, const std::vector<Light>& lights,
+               float* pixel)
 {
     Vec3 sum{0.0, 0.0, 0.0};
     for (int sy = 0; sy < kSamplesPerSide; ++sy) {
         for (int sx = 0; sx < kSamplesPerSide; ++sx) {
-            const Ray ray = CameraRay(x + (sx + 0.5) / kSamplesPerSide, y + (sy + 0.5) / kSamplesPerSide);
+            const Ray ray = CameraRay(frame, x + (sx + 0.5) / kSamplesPerSide, y + (sy + 0.5) / kSamplesPerSide);
             sum = sum + Trace(ray, spheres, lights).colour;
         }
     }
     const Vec3 colour = sum * (1.0 / (kSamplesPerSide * kSamplesPerSide));
-    const Ray centre = CameraRay(x + 0.5, y + 0.5);
+    const Ray centre = CameraRay(frame, x + 0.5, y + 0.5);
     const Sample hit = Trace(centre, spheres, lights);
     pixel[kRed] = static_cast<float>(colour.x);
     pixel[kGreen] = static_cast<float>(colour.y);
     pixel[kBlue] = static_cast<float>(colour.z);
     pixel[kAlpha] = 1.0f;
-    pixel[kZ] = static_cast<float>(hit.distance * Dot(centre.direction, CameraForward()));
+    pixel[kZ] = static_cast<float>(hit.distance * Dot(centre.direction, CameraForward(frame)));
+}
+
+// A side of the picture: a whole number from 1 to kLargestSide, or 0.
+int ParseSide(const char* text)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long side = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || side < 1 || side > kLargestSide) {
+        return 0;
+    }
+    return static_cast<int>(side);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "Usage: make_sample_scene OUTPUT.exr\n");
+    Frame frame{kDefaultWidth, kDefaultHeight};
+    if (argc == 4) {
+        frame = Frame{ParseSide(argv[2]), ParseSide(argv[3])};
+    }
+    if ((argc != 2 && argc != 4) || frame.width == 0 || frame.height == 0) {
+        std::fprintf(stderr, "Usage: make_sample_scene OUTPUT.exr [WIDTH HEIGHT]\n"
+                             "WIDTH and HEIGHT are whole numbers from 1 to %ld; by default 960 540.\n",
+                     kLargestSide);
         return 2;
     }
     try {
-        const Recycled<Image> image(NewImage(kNewImageWidth, kWidth, kNewImageHeight, kHeight, 0));
+        const Recycled<Image> image(NewImage(kNewImageWidth, frame.width, kNewImageHeight, frame.height, 0));
         if (!image) {
             std::fprintf(stderr, "make_sample_scene: not enough memory\n");
             return 1;
         }
         const std::vector<Sphere> spheres = Spheres();
         const std::vector<Light> lights = Lights();
-        for (int y = 0; y < kHeight; ++y) {
+        for (int y = 0; y < frame.height; ++y) {
             float* pixel = image->Row(y);
-            for (int x = 0; x < kWidth; ++x, pixel += Image::kSlots) {
-                DrawPixel(x, y, spheres, lights, pixel);
+            for (int x = 0; x < frame.width; ++x, pixel += Image::kSlots) {
+                DrawPixel(frame, x, y, spheres, lights, pixel);
             }
         }
         WriteImageFile(*image, argv[1]);

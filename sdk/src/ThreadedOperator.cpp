@@ -1,5 +1,7 @@
 #include "sdk/ThreadedOperator.h"
 
+#include "ChunkHandOut.h"
+
 #include <algorithm>
 #include <exception>
 #include <mutex>
@@ -34,16 +36,19 @@ ThreadedOperator::ProgressObserver CurrentObserver()
 // many are done, and the first failure.
 class ChunkRun {
 public:
-    ChunkRun(long total, ThreadedOperator::ProgressObserver observer) : total(total), observer(std::move(observer)) {}
+    ChunkRun(long total, long workers, ThreadedOperator::ProgressObserver observer)
+        : total(total), handOut(total, workers), observer(std::move(observer))
+    {
+    }
 
-    // The next chunk to run, or false when none is left or a chunk failed.
-    bool Next(long& chunk)
+    // The next chunk for `worker` to run, or false when none is left or a
+    // chunk failed.
+    bool Next(long worker, long& chunk)
     {
         if (failed.load(std::memory_order_acquire)) {
             return false;
         }
-        chunk = nextChunk.fetch_add(1, std::memory_order_relaxed);
-        return chunk < total;
+        return handOut.Next(worker, chunk);
     }
 
     void ChunkDone()
@@ -74,8 +79,8 @@ public:
 
 private:
     const long total;
+    ChunkHandOut handOut;
     const ThreadedOperator::ProgressObserver observer;
-    std::atomic<long> nextChunk{0};
     std::atomic<bool> failed{false};
     std::mutex progressMutex;
     long done = 0;
@@ -98,10 +103,11 @@ void ThreadedOperator::DoMultiProcess(Request* request, long count)
     if (count <= 0) {
         return;
     }
-    ChunkRun run(count, CurrentObserver());
-    const auto work = [this, request, &run] {
+    const long workers = std::min<long>(WorkerCount(), count);
+    ChunkRun run(count, workers, CurrentObserver());
+    const auto work = [this, request, &run](long worker) {
         long chunk = 0;
-        while (run.Next(chunk)) {
+        while (run.Next(worker, chunk)) {
             try {
                 ProcessChunk(request, chunk);
                 run.ChunkDone();
@@ -111,18 +117,17 @@ void ThreadedOperator::DoMultiProcess(Request* request, long count)
             }
         }
     };
-    // The calling thread is one of the workers; a thread the system refuses
-    // only means fewer workers, never a chunk left out.
-    const long helpers = std::min<long>(WorkerCount(), count) - 1;
+    // The calling thread is worker 0; a thread the system refuses only means
+    // fewer workers, whose chunks the others take over, never a chunk left out.
     std::vector<std::thread> threads;
-    for (long t = 0; t < helpers; ++t) {
+    for (long worker = 1; worker < workers; ++worker) {
         try {
-            threads.emplace_back(work);
+            threads.emplace_back(work, worker);
         } catch (const std::system_error&) {
             break;
         }
     }
-    work();
+    work(0);
     for (std::thread& thread : threads) {
         thread.join();
     }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "PreparedRequest.h"
+
+#include <memory>
+
+// The benchmarks' picture is 1920 x 1080, the size a compositor renders most.
+constexpr int kBenchWidth = 1920;
+constexpr int kBenchHeight = 1080;
+
+// The street scene at 1920 x 1080, made once and kept for the process.
+Image* BenchScene();
+
+// A request on the bench scene with its splats and kernel table ready, made
+// once per setting and kept for the process, with the exact number of kernel
+// weights one scatter of its splats adds.
+struct ScatterSet {
+    std::unique_ptr<PreparedRequest> request;
+    std::uint64_t applications;
+};
+ScatterSet& ScatterSetFor(const BenchSettings& settings);

@@ -1,0 +1,106 @@
+#include "PreparedRequest.h"
+
+#include "engine/ScatterSplatWith.h"
+#include "sdk/HostID.h"
+#include "sdk/Image.h"
+#include "sdk/Input.h"
+#include "sdk/Object.h"
+#include "tool/RenderPasses.h"
+#include "tool/SplatChunks.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+constexpr double kFocusPosition = 4.6;
+constexpr double kPolygonSides = 6.0;
+
+void SetControl(PellumbraOperator& tool, const char* id, double value)
+{
+    tool.FindInput(HostID(id, true))->SetValue(AutoNumber(value), 0.0, 0, nullptr);
+}
+
+PellumbraOperator* MakeTool(Image* input, const BenchSettings& settings)
+{
+    auto* tool = static_cast<PellumbraOperator*>(CreatePellumbraOperator(nullptr, ScriptVal(), TagList()));
+    if (tool == nullptr) {
+        throw std::runtime_error("no memory for the operator");
+    }
+    SetControl(*tool, "SettingsType", 0.0);
+    SetControl(*tool, "FocusPosition", kFocusPosition);
+    SetControl(*tool, "MaxBlurSize", settings.maxBlurSize);
+    SetControl(*tool, "BlurStyle", settings.blurStyle);
+    SetControl(*tool, "PolygonSideCount", kPolygonSides);
+    tool->FindInput(HostID("Input", true))->SetValue(input, 0.0, 0, nullptr);
+    return tool;
+}
+
+}  // namespace
+
+PreparedRequest::PreparedRequest(Image* input, const BenchSettings& settings) : tool(MakeTool(input, settings))
+{
+    request.CaptureInputs(*tool);
+    tool->sourceImage = input;
+    tool->blurImage = nullptr;
+    tool->resultImage = NewImage(kNewImageLike, input, 0);
+    tool->Prepare(&request, input);
+}
+
+PreparedRequest::~PreparedRequest()
+{
+    if (tool->resultImage != nullptr) {
+        tool->resultImage->Recycle();
+    }
+}
+
+void PreparedRequest::CollectSplats()
+{
+    WriteBaseAndCollectSplats(*tool);
+}
+
+void PreparedRequest::BuildKernels()
+{
+    BuildKernelTable(*tool);
+}
+
+void PreparedRequest::ReleaseKernels()
+{
+    KernelTable().swap(tool->kernelTable);
+}
+
+void PreparedRequest::ZeroAccumulators()
+{
+    tool->accumulators.AddRGBAChannel(DofEngine::kColorSumsChannel);
+    tool->accumulators.AddFloatChannel(DofEngine::kWeightSumsChannel);
+}
+
+long PreparedRequest::Chunks() const
+{
+    return ChunkCount(tool->splats.size());
+}
+
+std::uint64_t PreparedRequest::CountKernelApplications()
+{
+    KernelTable ones = tool->kernelTable;
+    for (std::vector<float>& entry : ones) {
+        entry.assign(entry.size(), 1.0f);
+    }
+    std::swap(ones, tool->kernelTable);
+    ZeroAccumulators();
+    for (const Splat& splat : tool->splats) {
+        ScatterSplatWith(*tool, splat, FastestKernelRowAdder());
+    }
+    std::swap(ones, tool->kernelTable);
+
+    const ChannelImage& sums = tool->accumulators;
+    const float* const norm = tool->accumulators.GetFloatChannel(DofEngine::kWeightSumsChannel);
+    std::uint64_t applications = 0;
+    for (int y = 0; y < sums.height; ++y) {
+        for (int x = 0; x < sums.width; ++x) {
+            applications += static_cast<std::uint64_t>(norm[static_cast<size_t>(y) * sums.pitch + x]);
+        }
+    }
+    ZeroAccumulators();
+    return applications;
+}

@@ -1,0 +1,112 @@
+// The scatter alone: kernel-weight applications per second (one application
+// is one kernel weight added into "Norm" and "OutRGBA" for one pixel) over
+// the splats of the 1920 x 1080 bench scene, polygon kernel, at "MaxBlurSize"
+// 1, 2.5 and 5 (the first argument, in tenths).
+#include "BenchScene.h"
+
+#include "engine/KernelRow.h"
+#include "engine/ScatterSplatWith.h"
+#include "sdk/ThreadedOperator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kPolygon = 1;
+const int kMaxBlurSizeTenths[] = {10, 25, 50};
+
+ScatterSet& SetOf(const benchmark::State& state)
+{
+    return ScatterSetFor({static_cast<double>(state.range(0)) / 10.0, kPolygon});
+}
+
+void ReportApplications(benchmark::State& state, const ScatterSet& set, const std::string& label)
+{
+    const double applications = static_cast<double>(set.applications);
+    state.counters["applications"] = applications;
+    state.counters["applications_per_s"] =
+        benchmark::Counter(applications, benchmark::Counter::kIsIterationInvariantRate);
+    state.SetLabel(label);
+}
+
+// The tool's own path: DoMultiProcess handing chunks to ProcessChunk on the
+// given number of workers (the second argument).
+void BM_Scatter(benchmark::State& state)
+{
+    ScatterSet& set = SetOf(state);
+    PreparedRequest& request = *set.request;
+    const int workers = static_cast<int>(state.range(1));
+    const int savedWorkers = ThreadedOperator::WorkerCount();
+    ThreadedOperator::SetWorkerCount(workers);
+    for (auto _ : state) {
+        state.PauseTiming();
+        request.ZeroAccumulators();
+        state.ResumeTiming();
+        request.Tool().DoMultiProcess(request.Get(), request.Chunks());
+    }
+    ThreadedOperator::SetWorkerCount(savedWorkers);
+    ReportApplications(state, set, std::to_string(workers) + (workers == 1 ? " worker" : " workers"));
+}
+
+// Every splat in order on this thread, each kernel row added by one of the
+// adders this processor runs (the second argument): the plain column loop
+// against the vector ones.
+void BM_ScatterRows(benchmark::State& state)
+{
+    const std::vector<NamedKernelRowAdder> adders = KernelRowAdders();
+    const std::size_t which = static_cast<std::size_t>(state.range(1));
+    if (which >= adders.size()) {
+        state.SkipWithError("this processor does not run that adder");
+        return;
+    }
+    ScatterSet& set = SetOf(state);
+    PreparedRequest& request = *set.request;
+    for (auto _ : state) {
+        state.PauseTiming();
+        request.ZeroAccumulators();
+        state.ResumeTiming();
+        for (const Splat& splat : request.Tool().splats) {
+            ScatterSplatWith(request.Tool(), splat, adders[which].add);
+        }
+    }
+    ReportApplications(state, set, adders[which].name);
+}
+
+void WorkerArguments(benchmark::internal::Benchmark* bench)
+{
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    for (const int tenths : kMaxBlurSizeTenths) {
+        bench->Args({tenths, 1});
+        if (cores > 1) {
+            bench->Args({tenths, cores});
+        }
+    }
+}
+
+void AdderArguments(benchmark::internal::Benchmark* bench)
+{
+    const long adders = static_cast<long>(KernelRowAdders().size());
+    for (const int tenths : kMaxBlurSizeTenths) {
+        for (long adder = 0; adder < adders; ++adder) {
+            bench->Args({tenths, adder});
+        }
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_Scatter)
+    ->Apply(WorkerArguments)
+    ->ArgNames({"MaxBlurSize_x10", "workers"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ScatterRows)
+    ->Apply(AdderArguments)
+    ->ArgNames({"MaxBlurSize_x10", "adder"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Measures Pellumbra's speed and prints one markdown table per measurement:
+#  1. the scatter alone, in kernel-weight applications per second, on one
+#     worker and on every core, and the plain column loop against the vector
+#     ones (pellumbra_bench);
+#  2. the kernel table alone, per blur style (pellumbra_bench);
+#  3. the whole render of the 1920 x 1080 sample scene through the pellumbra
+#     host at "MaxBlurSize" 1, 2.5 and 5, on one worker and on every core:
+#     wall time, the tool's own timing line (the scatter) and peak resident
+#     memory (/usr/bin/time -v).
+# Usage: bench/run-all.sh [BUILD_FOLDER]   (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ -f scripts/install-deps.sh ]; then
+  bash scripts/install-deps.sh
+fi
+
+build=${1:-build}
+cores=$(nproc)
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLUMBRA_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" -j"$cores" --target pellumbra_bench pellumbra_host make_sample_scene >/dev/null
+
+work="$build/bench-run"
+mkdir -p "$work"
+scene="$work/sample-1920x1080.exr"
+if [ ! -f "$scene" ]; then
+  "$build/bin/make_sample_scene" "$scene" 1920 1080
+fi
+
+# The benchmarks, three times each in random order, so that a ratio compares
+# runs made at the same moments of a shared machine; medians are reported.
+echo "Running the benchmarks (a few minutes)..." >&2
+"$build/bin/pellumbra_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+  --benchmark_enable_random_interleaving=true --benchmark_format=json >"$work/bench.json" 2>/dev/null
+
+# One render: "WALL_S SCATTER_MS PEAK_MB".
+render() {
+  local blur=$1 threads=$2 log="$work/render-$1-$2.log"
+  /usr/bin/time -v "$build/bin/pellumbra" render "$scene" -o "$work/render-$blur.exr" \
+    --set SettingsType=Simple --set FocusPosition=4.6 --set MaxBlurSize="$blur" \
+    --set BlurStyle=Polygon --set PolygonSideCount=6 --threads "$threads" 2>"$log" >/dev/null
+  awk '
+    /processing time:/ { scatter = $(NF - 1) }
+    /Elapsed \(wall clock\)/ { n = split($NF, t, ":"); wall = t[n] + (n > 1 ? 60 * t[n - 1] : 0) + (n > 2 ? 3600 * t[n - 2] : 0) }
+    /Maximum resident set size/ { peak = $NF / 1024 }
+    END { printf "%.2f %s %.0f\n", wall, scatter == "" ? "-" : scatter, peak }' "$log"
+}
+
+# The middle value of each column of three runs.
+medians() {
+  awk '{ for (c = 1; c <= NF; ++c) v[c, NR] = $c }
+    END { for (c = 1; c <= NF; ++c) {
+            a = v[c, 1]; b = v[c, 2]; d = v[c, 3]
+            m = (a + 0 <= b + 0) ? ((b + 0 <= d + 0) ? b : ((a + 0 <= d + 0) ? d : a)) \
+                                 : ((a + 0 <= d + 0) ? a : ((b + 0 <= d + 0) ? d : b))
+            printf "%s%s", m, (c < NF ? " " : "\n") } }'
+}
+
+echo "Rendering the sample scene, three times at each setting..." >&2
+renders="$work/renders.txt"
+: >"$renders"
+for blur in 1 2.5 5; do
+  for threads in 1 "$cores"; do
+    echo "$blur $threads $(for run in 1 2 3; do render "$blur" "$threads"; done | medians)" >>"$renders"
+  done
+done
+
+# The medians of the benchmarks whose name begins with $1, in the order of
+# their arguments.
+median() {
+  jq -c --arg prefix "$1" '[.benchmarks[] | select(.aggregate_name == "median")
+    | select(.run_name | startswith($prefix))] | sort_by(.per_family_instance_index) | .[]' "$work/bench.json"
+}
+
+cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
+fastest=$(median "BM_ScatterRows/MaxBlurSize_x10:10/" | jq -rs 'last | .label')
+
+echo "## Speed, measured on $cores cores ($cpu), RelWithDebInfo build, kernel rows by $fastest"
+echo
+echo "### The scatter alone: 1920 × 1080 bench scene, polygon kernel"
+echo
+echo "Kernel-weight applications per second (and milliseconds per scatter of every splat)."
+echo
+echo "| MaxBlurSize | applications | 1 worker | $cores workers | speed-up | plain column loop, 1 worker | $fastest rows, 1 worker | $fastest / plain |"
+echo "|---|---|---|---|---|---|---|---|"
+for tenths in 10 25 50; do
+  {
+    median "BM_Scatter/MaxBlurSize_x10:$tenths/workers:1/"
+    median "BM_Scatter/MaxBlurSize_x10:$tenths/workers:$cores/"
+    median "BM_ScatterRows/MaxBlurSize_x10:$tenths/" | jq -cs 'first, last'
+  } | jq -rs --arg tenths "$tenths" '[($tenths | tonumber / 10), .[0].applications]
+      + (map(.applications_per_s / 1e9, .real_time)) | @tsv' |
+    awk -F '\t' -v cores="$cores" '{
+      if (cores == 1) { $5 = $3; $6 = $4; $7 = $3; $8 = $4; $9 = $3; $10 = $4 } else if (NF < 10) { next }
+      printf "| %s | %.3ge9 | %.2fe9/s (%.0f ms) | %.2fe9/s (%.0f ms) | %.2f× | %.2fe9/s (%.0f ms) | %.2fe9/s (%.0f ms) | %.2f× |\n",
+        $1, $2 / 1e9, $3, $4, $5, $6, $4 / $6, $7, $8, $9, $10, $8 / $10 }'
+done
+echo
+echo "### The kernel table alone (ms), 1920-pixel-wide picture"
+echo
+echo "| blur style | maxBlur 24 px | 48 px | 96 px | weights at 96 px |"
+echo "|---|---|---|---|---|"
+for style in 0 1 2 3 4; do
+  median "BM_KernelTable/style:$style/" | jq -rs '[.[0].label] + map(.real_time) + [.[2].weights] | @tsv' |
+    awk -F '\t' '{ printf "| %s | %.1f | %.1f | %.1f | %.3ge6 |\n", $1, $2, $3, $4, $5 / 1e6 }'
+done
+echo
+echo "### The whole render: sample scene 1920 × 1080, \`pellumbra render\`, Simple, FocusPosition 4.6, hexagon"
+echo
+echo "Medians of three runs."
+echo
+echo "| MaxBlurSize | threads | wall time (s) | tool's timing line (ms) | peak RSS (MB) |"
+echo "|---|---|---|---|---|"
+awk '{ printf "| %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5 }' "$renders"
+echo
+scatterOne=$(awk '$1 == "2.5" && $2 == 1 { print $4 }' "$renders")
+scatterAll=$(awk -v c="$cores" '$1 == "2.5" && $2 == c { print $4 }' "$renders")
+wallAll=$(awk -v c="$cores" '$1 == "5" && $2 == c { print $3 }' "$renders")
+table=$(median "BM_KernelTable/style:1/maxBlur_px:96" | jq -r '.real_time')
+awk -v one="$scatterOne" -v all="$scatterAll" -v cores="$cores" -v wall="$wallAll" -v table="$table" 'BEGIN {
+  printf "- Scatter at MaxBlurSize 2.5 (timing lines): %s ms on 1 worker, %s ms on %d: %.2f× (target 0.75 × %d = %.2f×).\n",
+    one, all, cores, one / all, cores, 0.75 * cores
+  printf "- Kernel table at MaxBlurSize 5 (hexagon, 96 px): %.0f ms of the %.2f s all-core render, %.0f %%.\n",
+    table, wall, 100 * table / 1000 / wall
+}'
