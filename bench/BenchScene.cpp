@@ -1,15 +1,29 @@
 #include "BenchScene.h"
 
-#include "StreetScene.h"
+#include "scene/SampleScene.h"
 
 #include "sdk/Image.h"
 
 #include <map>
+#include <stdexcept>
 #include <utility>
+
+namespace {
+
+Image* DrawBenchScene()
+{
+    Image* scene = DrawSampleScene(kBenchWidth, kBenchHeight);
+    if (scene == nullptr) {
+        throw std::runtime_error("no memory for the bench scene");
+    }
+    return scene;
+}
+
+}  // namespace
 
 Image* BenchScene()
 {
-    static Image* const scene = MakeStreetScene(kBenchWidth, kBenchHeight);
+    static Image* const scene = DrawBenchScene();
     return scene;
 }
 

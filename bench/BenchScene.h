@@ -8,7 +8,7 @@
 constexpr int kBenchWidth = 1920;
 constexpr int kBenchHeight = 1080;
 
-// The street scene at 1920 x 1080, made once and kept for the process.
+// The sample scene at 1920 x 1080, drawn once and kept for the process.
 Image* BenchScene();
 
 // A request on the bench scene with its splats and kernel table ready, made

@@ -8,7 +8,7 @@
 #include <memory>
 
 // The settings of a benchmark request: Simple mode focused at 4.6 (the
-// street scene's Z is in metres), the largest blur a percentage of the
+// sample scene's Z is in metres), the largest blur a percentage of the
 // width, and a blur style (0 Disk, 1 Polygon with 6 sides, 2 Gaussian,
 // 3 Airy Disk, 4 Laplacian).
 struct BenchSettings {

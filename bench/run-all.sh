@@ -78,7 +78,7 @@ fastest=$(median "BM_ScatterRows/MaxBlurSize_x10:10/" | jq -rs 'last | .label')
 
 echo "## Speed, measured on $cores cores ($cpu), RelWithDebInfo build, kernel rows by $fastest"
 echo
-echo "### The scatter alone: 1920 × 1080 bench scene, polygon kernel"
+echo "### The scatter alone: sample scene 1920 × 1080, polygon kernel"
 echo
 echo "Kernel-weight applications per second (and milliseconds per scatter of every splat)."
 echo

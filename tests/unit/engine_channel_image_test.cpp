@@ -1,11 +1,11 @@
+#include "ErrorText.h"
+
 #include "engine/ChannelImage.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
-#include <functional>
-#include <stdexcept>
 #include <string>
 
 namespace {
@@ -13,16 +13,6 @@ namespace {
 bool OnSixteenByteBoundary(const void* pointer)
 {
     return reinterpret_cast<uintptr_t>(pointer) % 16 == 0;
-}
-
-std::string ErrorOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "(no error)";
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "ErrorText.h"
+
 #include "engine/ControlValue.h"
 
 #include "sdk/HostID.h"
@@ -7,10 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
-#include <stdexcept>
-#include <string>
 
 namespace {
 
@@ -23,16 +22,6 @@ InputHolder MakeInput(const char* id, const char* dataType)
 {
     return InputHolder(new Input(HostID(id, true), HostID(id, true), "Controls",
                                  TagList(kInputDataType, HostID(dataType, true), 0)));
-}
-
-std::string ErrorOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "(no error)";
 }
 
 }  // namespace
