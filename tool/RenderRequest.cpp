@@ -1,5 +1,6 @@
 #include "tool/PellumbraOperator.h"
 
+#include "engine/ControlValue.h"
 #include "sdk/HostDoc.h"
 #include "sdk/Image.h"
 #include "sdk/Output.h"
@@ -27,11 +28,6 @@ constexpr int kOutputImageDepth = 12;
 // Kernels are made at sizes of n x 0.01 pixels, each at least 3 pixels wide.
 constexpr double kKernelSizeStep = 0.01;
 constexpr int kMinKernelSide = 3;
-
-Image* ImageValue(const Input* input, Request* request)
-{
-    return dynamic_cast<Image*>(input->GetValue(request, 0));
-}
 
 }  // namespace
 
@@ -191,8 +187,8 @@ void ReportError(HostDoc& document, const std::exception& error)
 // reported on the console and the request ends without an output.
 void PellumbraOperator::Process(Request* request)
 {
-    sourceImage = ImageValue(imageInput, request);
-    blurImage = ImageValue(blurImageInput, request);
+    sourceImage = LinkImage(imageInput, request);
+    blurImage = LinkImage(blurImageInput, request);
     resultImage = NewImage(kNewImageLike, sourceImage, kNewImageDepth, kOutputImageDepth, 0);
     HeldImage result(resultImage);
 

@@ -1,6 +1,8 @@
 // The built plug-in, loaded the way the host loads it: dlopen, the class
 // list and the resource chain; nothing of the tool is linked in.
 
+#include "RecordExpectations.h"
+
 #include "sdk/HostID.h"
 #include "sdk/Image.h"
 #include "sdk/Object.h"
@@ -82,31 +84,11 @@ TEST(Module, LoadingListsTheRecordAndThePictureAndUnloadingTakesThemAway)
 
     const Registry* record = Registry::Find(&ClassRegistry, ToolId());
     ASSERT_NE(record, nullptr);
-    const auto& pairs = record->Tags().Pairs();
-    ASSERT_EQ(pairs.size(), 16u);
-    const uint32_t order[16] = {0x60000001, 0x60000002, 0x10000000, 0x30000008, 0x60000011, 0x60000005, 0x60000000,
-        0x30000002, 0x10000004, 0x30000003, 0x30000004, 0x30000005, 0x30000007, 0x30000009, 0x10000017, 0x3000000a};
-    for (size_t i = 0; i < 16; ++i) {
-        EXPECT_EQ(pairs[i].Id(), order[i]) << "pair " << i;
-    }
-    EXPECT_EQ(pairs[0].Pointer(), reinterpret_cast<const void*>(&Operator::RegInit));
-    EXPECT_EQ(pairs[1].Pointer(), reinterpret_cast<const void*>(&Operator::RegCleanup));
-    EXPECT_EQ(pairs[2].Integer(), 3);
-    EXPECT_EQ(std::string(pairs[3].Text()).substr(0, 7), "Built: ");
-    EXPECT_EQ(std::strlen(pairs[3].Text()), 18u);
-    EXPECT_EQ(pairs[4].Pointer(), &ThreadedOperator::ClassID);
-    const auto* script = static_cast<const ScriptInfo*>(pairs[5].Pointer());
+    ExpectRecordPairs(record->Tags());
+    ASSERT_EQ(record->Tags().Size(), 16u);
+    const auto* script = static_cast<const ScriptInfo*>(record->Tags().Pairs()[5].Pointer());
     EXPECT_EQ(script->Name(), "morvanegroup.Pellumbra");
     EXPECT_NE(record->Creator(), nullptr);
-    EXPECT_STREQ(pairs[7].Text(), "Pellumbra");
-    EXPECT_EQ(pairs[8].Integer(), 101);
-    EXPECT_STREQ(pairs[9].Text(), "Kelvo");
-    EXPECT_STREQ(pairs[10].Text(), "PlMb");
-    EXPECT_STREQ(pairs[11].Text(), "Simulates depth of field blurring");
-    EXPECT_STREQ(pairs[12].Text(), "Morvane Software Plugin. Please visit our website for more quality plugins.");
-    EXPECT_STREQ(pairs[13].Text(), "Morvane Software");
-    EXPECT_EQ(pairs[14].Integer(), 101);
-    EXPECT_STREQ(pairs[15].Text(), "https://docs.pellumbra.dev/");
 
     const Resource* picture = FindResource(101);
     ASSERT_NE(picture, nullptr);

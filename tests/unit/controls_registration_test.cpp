@@ -1,6 +1,7 @@
 // The registration record, the script description and the type identifiers
 // that the module builds while it loads.
 
+#include "RecordExpectations.h"
 #include "ToolTagPairs.h"
 
 #include "sdk/Operator.h"
@@ -27,31 +28,10 @@ TEST(Registration, TheRecordIsOnTheClassListUnderTheToolsId)
 
 TEST(Registration, TheRecordHoldsSixteenPairsInOrder)
 {
-    const TagList& tags = PellumbraRegistry.Tags();
-    ASSERT_EQ(tags.Size(), 16u);
-    const auto& pairs = tags.Pairs();
-
-    const uint32_t order[16] = {0x60000001, 0x60000002, 0x10000000, 0x30000008, 0x60000011, 0x60000005, 0x60000000,
-        0x30000002, 0x10000004, 0x30000003, 0x30000004, 0x30000005, 0x30000007, 0x30000009, 0x10000017, 0x3000000a};
-    for (size_t i = 0; i < 16; ++i) {
-        EXPECT_EQ(pairs[i].Id(), order[i]) << "pair " << i;
-    }
-
-    EXPECT_EQ(pairs[0].Pointer(), reinterpret_cast<const void*>(&Operator::RegInit));
-    EXPECT_EQ(pairs[1].Pointer(), reinterpret_cast<const void*>(&Operator::RegCleanup));
-    EXPECT_EQ(pairs[2].Integer(), 3);
-    EXPECT_EQ(pairs[4].Pointer(), &ThreadedOperator::ClassID);
-    EXPECT_EQ(pairs[5].Pointer(), &PellumbraScriptInfoInstance);
+    ExpectRecordPairs(PellumbraRegistry.Tags());
+    ASSERT_EQ(PellumbraRegistry.Tags().Size(), 16u);
+    EXPECT_EQ(PellumbraRegistry.Tags().Pairs()[5].Pointer(), &PellumbraScriptInfoInstance);
     EXPECT_EQ(PellumbraRegistry.Creator(), &CreatePellumbraOperator);
-    EXPECT_STREQ(pairs[7].Text(), "Pellumbra");
-    EXPECT_EQ(pairs[8].Integer(), 101);
-    EXPECT_STREQ(pairs[9].Text(), "Kelvo");
-    EXPECT_STREQ(pairs[10].Text(), "PlMb");
-    EXPECT_STREQ(pairs[11].Text(), "Simulates depth of field blurring");
-    EXPECT_STREQ(pairs[12].Text(), "Morvane Software Plugin. Please visit our website for more quality plugins.");
-    EXPECT_STREQ(pairs[13].Text(), "Morvane Software");
-    EXPECT_EQ(pairs[14].Integer(), 101);
-    EXPECT_STREQ(pairs[15].Text(), "https://docs.pellumbra.dev/");
 }
 
 // The build text names the day this test was compiled on, the same as the

@@ -1,3 +1,5 @@
+#include "ChunkRecorder.h"
+
 #include "sdk/ThreadedOperator.h"
 
 #include <gtest/gtest.h>
@@ -17,31 +19,6 @@
 // stretch and runs it towards that stretch's worker.
 
 namespace {
-
-// Long enough never to be reached on a working machine; it only keeps a
-// broken build from hanging the suite.
-constexpr auto kPatience = std::chrono::seconds(20);
-
-bool AwaitUntil(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    return true;
-}
-
-class ChunkRecorder : public ThreadedOperator {
-public:
-    ChunkRecorder() : ThreadedOperator(nullptr, ScriptVal(), TagList()) {}
-
-    std::function<void(long)> onChunk;
-
-    void ProcessChunk(Request* /*request*/, long chunk) override { onChunk(chunk); }
-};
 
 class ChunkHandOutTest : public testing::Test {
 protected:

@@ -1,3 +1,5 @@
+#include "ChunkRecorder.h"
+
 #include "sdk/ThreadedOperator.h"
 
 #include <gtest/gtest.h>
@@ -13,19 +15,6 @@
 
 namespace {
 
-// Long enough never to be reached on a working machine; it only keeps a
-// broken build from hanging the suite.
-constexpr auto kPatience = std::chrono::seconds(20);
-
-class ChunkRecorder : public ThreadedOperator {
-public:
-    ChunkRecorder() : ThreadedOperator(nullptr, ScriptVal(), TagList()) {}
-
-    std::function<void(long)> onChunk;
-
-    void ProcessChunk(Request* /*request*/, long chunk) override { onChunk(chunk); }
-};
-
 // Restores the process-wide settings that a test changes.
 class ThreadedOperatorTest : public testing::Test {
 protected:
@@ -38,19 +27,6 @@ protected:
     const int savedWorkers = ThreadedOperator::WorkerCount();
     ChunkRecorder op;
 };
-
-// Waits, without a lock, until `condition` holds or patience runs out.
-bool AwaitUntil(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 }  // namespace
 
