@@ -89,7 +89,7 @@ std::uint64_t PreparedRequest::CountKernelApplications()
     std::swap(ones, tool->kernelTable);
     ZeroAccumulators();
     for (const Splat& splat : tool->splats) {
-        ScatterSplatWith(*tool, splat, FastestKernelRowAdder());
+        ScatterSplatWith(*tool, splat, FastestKernelWindowAdder());
     }
     std::swap(ones, tool->kernelTable);
 

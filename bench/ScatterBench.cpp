@@ -4,7 +4,7 @@
 // 1, 2.5 and 5 (the first argument, in tenths).
 #include "BenchScene.h"
 
-#include "engine/KernelRow.h"
+#include "engine/KernelWindow.h"
 #include "engine/ScatterSplatWith.h"
 #include "sdk/ThreadedOperator.h"
 
@@ -53,12 +53,12 @@ void BM_Scatter(benchmark::State& state)
     ReportApplications(state, set, std::to_string(workers) + (workers == 1 ? " worker" : " workers"));
 }
 
-// Every splat in order on this thread, each kernel row added by one of the
+// Every splat in order on this thread, each footprint cell added by one of the
 // adders this processor runs (the second argument): the plain column loop
 // against the vector ones.
 void BM_ScatterRows(benchmark::State& state)
 {
-    const std::vector<NamedKernelRowAdder> adders = KernelRowAdders();
+    const std::vector<NamedKernelWindowAdder> adders = KernelWindowAdders();
     const std::size_t which = static_cast<std::size_t>(state.range(1));
     if (which >= adders.size()) {
         state.SkipWithError("this processor does not run that adder");
@@ -90,7 +90,7 @@ void WorkerArguments(benchmark::internal::Benchmark* bench)
 
 void AdderArguments(benchmark::internal::Benchmark* bench)
 {
-    const long adders = static_cast<long>(KernelRowAdders().size());
+    const long adders = static_cast<long>(KernelWindowAdders().size());
     for (const int tenths : kMaxBlurSizeTenths) {
         for (long adder = 0; adder < adders; ++adder) {
             bench->Args({tenths, adder});

@@ -1,7 +1,5 @@
 #include "engine/ScatterSplatWith.h"
 
-#include <boost/thread/lock_guard.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -109,32 +107,32 @@ struct Window {
 };
 
 // Adds w x kernel into "Norm" and colour x w x kernel into "OutRGBA" over the
-// window, one kernel row at a time. Each row's lock is held for that kernel
-// row only, so a worker never holds two.
+// window, one kernel row at a time, each under its own row's lock.
 void AddKernel(const Accumulation& into, const KernelView& kernel, const Window& window, const Color& color,
-               float w, KernelRowAdder addRow)
+               float w, KernelWindowAdder add)
 {
-    const std::int64_t side = 2 * kernel.half + 1;
     const std::size_t x0 = static_cast<std::size_t>(window.x0);
-    const std::size_t columns = static_cast<std::size_t>(window.x1 - window.x0 + 1);
-    std::int64_t element = window.firstElement;
-    for (std::int64_t r = window.y0; r <= window.y1; ++r, element += side) {
-        const std::size_t row = static_cast<std::size_t>(r);
-        const KernelRow kernelRow{kernel.weights + element, into.norm + row * into.pitch + x0,
-                                  into.out + row * into.width + x0, columns};
-        boost::lock_guard<boost::mutex> lock(*into.rowLocks[row].mutex);
-        addRow(kernelRow, color, w);
-    }
+    const std::size_t y0 = static_cast<std::size_t>(window.y0);
+    const KernelWindow onImage{kernel.weights + window.firstElement,
+                               static_cast<std::size_t>(2 * kernel.half + 1),
+                               into.norm + y0 * into.pitch + x0,
+                               into.pitch,
+                               into.out + y0 * into.width + x0,
+                               into.width,
+                               into.rowLocks.data() + y0,
+                               static_cast<std::size_t>(window.y1 - window.y0 + 1),
+                               static_cast<std::size_t>(window.x1 - window.x0 + 1)};
+    add(onImage, color, w);
 }
 
 }  // namespace
 
 void DofEngine::ScatterSplat(const Splat* splat)
 {
-    ScatterSplatWith(*this, *splat, FastestKernelRowAdder());
+    ScatterSplatWith(*this, *splat, FastestKernelWindowAdder());
 }
 
-void ScatterSplatWith(DofEngine& engine, const Splat& s, KernelRowAdder addRow)
+void ScatterSplatWith(DofEngine& engine, const Splat& s, KernelWindowAdder add)
 {
     const KernelTable& table = engine.kernelTable;
     ChannelImage& sums = engine.accumulators;
@@ -176,7 +174,7 @@ void ScatterSplatWith(DofEngine& engine, const Splat& s, KernelRowAdder addRow)
             }
             const float w = static_cast<float>(wx * s.weight * wy);
             const Window window{x0, x1, y0, y1, (y0 - centreY + h) * side + (x0 - centreX + h)};
-            AddKernel(into, kernel, window, s.color, w, addRow);
+            AddKernel(into, kernel, window, s.color, w, add);
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "engine/KernelRow.h"
+#include "engine/KernelWindow.h"
 #include "engine/ScatterSplatWith.h"
 #include "sdk/Image.h"
 #include "sdk/Registry.h"
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-// Every kernel-row adder against the plain column loop. Each adder computes
+// Every kernel-window adder against the plain column loop. Each adder computes
 // every column on its own, with the same float products and sums in the same
 // order, so within one worker the results are the same to the last bit; the
 // only freedom is the bits inside a NaN, which the comparison leaves aside.
@@ -65,38 +65,83 @@ bool SameBits(float a, float b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// Rows laid out as the accumulators lay them: Colors on 16-byte boundaries,
-// floats from any column. A row is surrounded by guard values that no adder
-// may touch: -0, which even adding 0 would turn into +0.
-struct RowBuffers {
+// A window laid out as the accumulators lay one out: `rows` rows of Colors on
+// 16-byte boundaries, from a column `offset` that may start a pair of Colors
+// or fall between two, and "Norm" rows of another pitch, read from a larger
+// kernel. The out pitch is odd for some column counts, so that consecutive
+// rows start on different 32-byte phases. Around every row lie guard values
+// that no adder may touch: -0, which even adding 0 would turn into +0.
+struct WindowBuffers {
     static constexpr std::size_t kGuard = 8;
+    static constexpr std::size_t kRows = 3;
 
-    RowBuffers(std::size_t columns, std::size_t offset, Floats& values)
-        : weights(kGuard + offset + columns + kGuard), norm(weights.size()), out(weights.size())
+    WindowBuffers(std::size_t columns, std::size_t offset, Floats& values)
+        : outPitch(kGuard + offset + columns + kGuard),
+          normPitch(outPitch + 1),
+          kernelSide(columns + 2),
+          weights(kRows * kernelSide),
+          norm(kRows * normPitch),
+          out(kRows * outPitch),
+          locks(kRows)
     {
-        for (std::size_t i = 0; i < weights.size(); ++i) {
-            weights[i] = values.NextWithSpecials();
-            norm[i] = values.Next();
-            out[i] = Color(ColorRGB(values.Next(), values.Next(), values.Next()), ColorAlpha(values.Next()));
+        for (float& weight : weights) {
+            weight = values.NextWithSpecials();
         }
         const std::size_t first = kGuard + offset;
-        for (std::size_t i = 0; i < weights.size(); ++i) {
-            if (i < first || i >= first + columns) {
-                norm[i] = -0.0f;
-                out[i] = Color(-0.0f, -0.0f);
+        for (std::size_t r = 0; r < kRows; ++r) {
+            for (std::size_t p = 0; p < outPitch; ++p) {
+                const bool inside = p >= first && p < first + columns;
+                norm[r * normPitch + p] = inside ? values.Next() : -0.0f;
+                out[r * outPitch + p] =
+                    inside ? Color(ColorRGB(values.Next(), values.Next(), values.Next()), ColorAlpha(values.Next()))
+                           : Color(-0.0f, -0.0f);
             }
+            norm[r * normPitch + outPitch] = -0.0f;
         }
-        row = KernelRow{weights.data() + first, norm.data() + first, out.data() + first, columns};
+        window = KernelWindow{weights.data() + 1, kernelSide, norm.data() + first, normPitch,
+                              out.data() + first, outPitch, locks.data(), kRows, columns};
     }
 
+    bool EveryLockIsFree()
+    {
+        for (RowLock& lock : locks) {
+            if (!lock.mutex->try_lock()) {
+                return false;
+            }
+            lock.mutex->unlock();
+        }
+        return true;
+    }
+
+    // What every adder must do, spelled out column by column: the reference
+    // for the window's geometry, which the adders share.
+    void AddByHand(const Color& color, float w)
+    {
+        for (std::size_t r = 0; r < kRows; ++r) {
+            for (std::size_t p = 0; p < window.columns; ++p) {
+                const float kw = w * window.weights[r * kernelSide + p];
+                window.norm[r * normPitch + p] += kw;
+                Color& sum = window.out[r * outPitch + p];
+                sum.r += color.r * kw;
+                sum.g += color.g * kw;
+                sum.b += color.b * kw;
+                sum.a += color.a * kw;
+            }
+        }
+    }
+
+    std::size_t outPitch;
+    std::size_t normPitch;
+    std::size_t kernelSide;
     std::vector<float> weights;
     std::vector<float> norm;
     std::vector<Color> out;
-    KernelRow row;
+    std::vector<RowLock> locks;
+    KernelWindow window;
 };
 
-// Differences between two row buffers, as "element: a vs b" lines.
-std::string RowDifferences(const RowBuffers& expected, const RowBuffers& actual)
+// Differences between two windows, as "element: a vs b" lines.
+std::string WindowDifferences(const WindowBuffers& expected, const WindowBuffers& actual)
 {
     std::string differences;
     const auto check = [&](const char* what, std::size_t i, float a, float b) {
@@ -107,6 +152,8 @@ std::string RowDifferences(const RowBuffers& expected, const RowBuffers& actual)
     };
     for (std::size_t i = 0; i < expected.norm.size(); ++i) {
         check("norm", i, expected.norm[i], actual.norm[i]);
+    }
+    for (std::size_t i = 0; i < expected.out.size(); ++i) {
         check("out.r", i, expected.out[i].r, actual.out[i].r);
         check("out.g", i, expected.out[i].g, actual.out[i].g);
         check("out.b", i, expected.out[i].b, actual.out[i].b);
@@ -115,14 +162,14 @@ std::string RowDifferences(const RowBuffers& expected, const RowBuffers& actual)
     return differences;
 }
 
-TEST(KernelRowAdders, ThePlainLoopComesFirstAndTheFastestIsListed)
+TEST(KernelWindowAdders, ThePlainLoopComesFirstAndTheFastestIsListed)
 {
-    const std::vector<NamedKernelRowAdder> adders = KernelRowAdders();
+    const std::vector<NamedKernelWindowAdder> adders = KernelWindowAdders();
     ASSERT_FALSE(adders.empty());
-    EXPECT_EQ(adders.front().add, &AddKernelRowByColumn);
+    EXPECT_EQ(adders.front().add, &AddKernelWindowByColumn);
     bool listed = false;
-    for (const NamedKernelRowAdder& adder : adders) {
-        listed = listed || adder.add == FastestKernelRowAdder();
+    for (const NamedKernelWindowAdder& adder : adders) {
+        listed = listed || adder.add == FastestKernelWindowAdder();
     }
     EXPECT_TRUE(listed);
 }
@@ -130,12 +177,12 @@ TEST(KernelRowAdders, ThePlainLoopComesFirstAndTheFastestIsListed)
 // Every column count up to three groups of eight and beyond, from every
 // start within two pairs of Colors, with subnormal, huge, infinite and NaN
 // weights and a few scale factors.
-TEST(KernelRowAdders, EveryAdderGivesTheBitsOfThePlainLoopAndTouchesNothingElse)
+TEST(KernelWindowAdders, EveryAdderGivesTheBitsOfTheColumnLoopAndTouchesNothingElse)
 {
     const Color colors[] = {Color(ColorRGB(0.3f, -2.5f, 1e-39f), ColorAlpha(1.0f)),
                             Color(ColorRGB(kInfinity, 0.0f, -0.0f), ColorAlpha(kNaN))};
     const float scales[] = {1.0f, 0.37f, -0.0f, 1e30f};
-    for (const NamedKernelRowAdder& adder : KernelRowAdders()) {
+    for (const NamedKernelWindowAdder& adder : KernelWindowAdders()) {
         for (std::size_t columns = 0; columns <= 27; ++columns) {
             for (std::size_t offset = 0; offset < 4; ++offset) {
                 for (const Color& color : colors) {
@@ -143,13 +190,14 @@ TEST(KernelRowAdders, EveryAdderGivesTheBitsOfThePlainLoopAndTouchesNothingElse)
                         const std::uint32_t seed = static_cast<std::uint32_t>(columns * 131 + offset * 7 + 1);
                         Floats expectedValues(seed);
                         Floats actualValues(seed);
-                        RowBuffers expected(columns, offset, expectedValues);
-                        RowBuffers actual(columns, offset, actualValues);
-                        AddKernelRowByColumn(expected.row, color, w);
-                        adder.add(actual.row, color, w);
-                        const std::string differences = RowDifferences(expected, actual);
+                        WindowBuffers expected(columns, offset, expectedValues);
+                        WindowBuffers actual(columns, offset, actualValues);
+                        expected.AddByHand(color, w);
+                        adder.add(actual.window, color, w);
+                        const std::string differences = WindowDifferences(expected, actual);
                         ASSERT_EQ(differences, "") << adder.name << ", " << columns << " columns from " << offset
                                                    << ", w " << w;
+                        ASSERT_TRUE(actual.EveryLockIsFree()) << adder.name;
                     }
                 }
             }
@@ -212,8 +260,8 @@ protected:
         op->accumulators.AddFloatChannel("Norm");
     }
 
-    // Every splat in order, each kernel row added by `add`.
-    void ScatterAll(KernelRowAdder add)
+    // Every splat in order, each footprint cell's kernel added by `add`.
+    void ScatterAll(KernelWindowAdder add)
     {
         ZeroAccumulators();
         for (const Splat& splat : op->splats) {
@@ -254,7 +302,7 @@ protected:
 
 TEST_F(FastScatterTest, TheSplatsReachEveryKindOfPixelAndKernel)
 {
-    ScatterAll(AddKernelRowByColumn);
+    ScatterAll(AddKernelWindowByColumn);
     const std::vector<float> sums = Sums();
     int negative = 0;
     int notANumber = 0;
@@ -273,9 +321,9 @@ TEST_F(FastScatterTest, TheSplatsReachEveryKindOfPixelAndKernel)
 
 TEST_F(FastScatterTest, EveryAdderGivesTheSameBitsAsThePlainLoop)
 {
-    ScatterAll(AddKernelRowByColumn);
+    ScatterAll(AddKernelWindowByColumn);
     const std::vector<float> expected = Sums();
-    for (const NamedKernelRowAdder& adder : KernelRowAdders()) {
+    for (const NamedKernelWindowAdder& adder : KernelWindowAdders()) {
         ScatterAll(adder.add);
         EXPECT_EQ(FirstDifference(expected, Sums()), -1) << adder.name;
     }
@@ -285,7 +333,7 @@ TEST_F(FastScatterTest, EveryAdderGivesTheSameBitsAsThePlainLoop)
 // theirs, so the tool's own scatter is the plain loop to the last bit.
 TEST_F(FastScatterTest, OneWorkerGivesTheBitsOfThePlainLoop)
 {
-    ScatterAll(AddKernelRowByColumn);
+    ScatterAll(AddKernelWindowByColumn);
     const std::vector<float> expected = Sums();
 
     ZeroAccumulators();
@@ -301,7 +349,7 @@ TEST_F(FastScatterTest, OneWorkerGivesTheBitsOfThePlainLoop)
 // moves a finite sum by well under 1e-5; a non-finite one stays as it is.
 TEST_F(FastScatterTest, SeveralWorkersGiveThePlainLoopUpToTheOrderOfTheSums)
 {
-    ScatterAll(AddKernelRowByColumn);
+    ScatterAll(AddKernelWindowByColumn);
     const std::vector<float> expected = Sums();
 
     ZeroAccumulators();

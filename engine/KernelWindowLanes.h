@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <emmintrin.h>
 
-// SSE2 pieces shared by the kernel-row adders. They have internal linkage, so
+// SSE2 pieces shared by the kernel-window adders. They have internal linkage, so
 // that each adder's file keeps copies compiled for its own instruction set.
 namespace {
 
