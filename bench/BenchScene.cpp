@@ -6,6 +6,7 @@
 
 #include <map>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -19,6 +20,19 @@ Image* DrawBenchScene()
     return scene;
 }
 
+// The C library's mutexes skip their atomic instructions in a process that
+// has never started a second thread. A host always has several, so a
+// benchmark that ran in such a process would time the row locks as cheaper
+// than any render meets them (about a sixth of the one-worker scatter).
+void BecomeAThreadedProcess()
+{
+    static const bool started = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    static_cast<void>(started);
+}
+
 }  // namespace
 
 Image* BenchScene()
@@ -29,6 +43,7 @@ Image* BenchScene()
 
 ScatterSet& ScatterSetFor(const BenchSettings& settings)
 {
+    BecomeAThreadedProcess();
     static std::map<std::pair<double, int>, ScatterSet> sets;
     ScatterSet& set = sets[{settings.maxBlurSize, settings.blurStyle}];
     if (!set.request) {

@@ -13,7 +13,8 @@ Image* BenchScene();
 
 // A request on the bench scene with its splats and kernel table ready, made
 // once per setting and kept for the process, with the exact number of kernel
-// weights one scatter of its splats adds.
+// weights one scatter of its splats adds. The process has started a thread
+// by then, as a host's always has.
 struct ScatterSet {
     std::unique_ptr<PreparedRequest> request;
     std::uint64_t applications;

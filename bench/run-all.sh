@@ -2,7 +2,7 @@
 # Measures Pellumbra's speed and prints one markdown table per measurement:
 #  1. the scatter alone, in kernel-weight applications per second, on one
 #     worker and on every core, and the plain column loop against the vector
-#     ones (pellumbra_bench);
+#     ones, in the scatter and alone on one long row (pellumbra_bench);
 #  2. the kernel table alone, per blur style (pellumbra_bench);
 #  3. the whole render of the 1920 x 1080 sample scene through the pellumbra
 #     host at "MaxBlurSize" 1, 2.5 and 5, on one worker and on every core:
@@ -96,6 +96,10 @@ for tenths in 10 25 50; do
       printf "| %s | %.3ge9 | %.2fe9/s (%.0f ms) | %.2fe9/s (%.0f ms) | %.2f× | %.2fe9/s (%.0f ms) | %.2fe9/s (%.0f ms) | %.2f× |\n",
         $1, $2 / 1e9, $3, $4, $5, $6, $4 / $6, $7, $8, $9, $10, $8 / $10 }'
 done
+echo
+median "BM_KernelWindowAlone/" | jq -rs '"The adders alone, on one row of 1024 columns in the first-level cache: "
+  + (map("\(.label) \(.applications_per_s / 1e9 * 100 | round / 100)e9/s") | join(", "))
+  + " (\(.[-1].applications_per_s / .[0].applications_per_s * 100 | round / 100)× the column loop)."'
 echo
 echo "### The kernel table alone (ms), 1920-pixel-wide picture"
 echo
