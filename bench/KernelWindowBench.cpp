@@ -16,12 +16,8 @@ constexpr std::size_t kColumns = 1024;
 
 void BM_KernelWindowAlone(benchmark::State& state)
 {
-    const std::vector<NamedKernelWindowAdder> adders = KernelWindowAdders();
-    const std::size_t which = static_cast<std::size_t>(state.range(0));
-    if (which >= adders.size()) {
-        state.SkipWithError("this processor does not run that adder");
-        return;
-    }
+    // The arguments count the adders this processor runs.
+    const NamedKernelWindowAdder adder = KernelWindowAdders().at(static_cast<std::size_t>(state.range(0)));
     const std::vector<float> weights(kColumns, 1.0f / kColumns);
     std::vector<float> norm(kColumns);
     std::vector<Color> out(kColumns);
@@ -30,12 +26,12 @@ void BM_KernelWindowAlone(benchmark::State& state)
                               locks.data(),   1,        kColumns};
     const Color color(ColorRGB(0.25f, 0.5f, 0.75f), ColorAlpha(1.0f));
     for (auto _ : state) {
-        adders[which].add(window, color, 0.5f);
+        adder.add(window, color, 0.5f);
         benchmark::ClobberMemory();
     }
     state.counters["applications_per_s"] = benchmark::Counter(
         static_cast<double>(kColumns), benchmark::Counter::kIsIterationInvariantRate);
-    state.SetLabel(adders[which].name);
+    state.SetLabel(adder.name);
 }
 
 void AdderArguments(benchmark::internal::Benchmark* bench)

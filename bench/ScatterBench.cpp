@@ -58,12 +58,8 @@ void BM_Scatter(benchmark::State& state)
 // against the vector ones.
 void BM_ScatterRows(benchmark::State& state)
 {
-    const std::vector<NamedKernelWindowAdder> adders = KernelWindowAdders();
-    const std::size_t which = static_cast<std::size_t>(state.range(1));
-    if (which >= adders.size()) {
-        state.SkipWithError("this processor does not run that adder");
-        return;
-    }
+    // The arguments count the adders this processor runs.
+    const NamedKernelWindowAdder adder = KernelWindowAdders().at(static_cast<std::size_t>(state.range(1)));
     ScatterSet& set = SetOf(state);
     PreparedRequest& request = *set.request;
     for (auto _ : state) {
@@ -71,10 +67,10 @@ void BM_ScatterRows(benchmark::State& state)
         request.ZeroAccumulators();
         state.ResumeTiming();
         for (const Splat& splat : request.Tool().splats) {
-            ScatterSplatWith(request.Tool(), splat, adders[which].add);
+            ScatterSplatWith(request.Tool(), splat, adder.add);
         }
     }
-    ReportApplications(state, set, adders[which].name);
+    ReportApplications(state, set, adder.name);
 }
 
 void WorkerArguments(benchmark::internal::Benchmark* bench)
