@@ -118,6 +118,21 @@ void EncodeImage(const Image& image, ImageOutput& output, const FileLayout& layo
     }
 }
 
+// Encoders that write their own file may ignore a failed write: SGI, FITS
+// and HEIF report success for a file that a full disk cut short. Such a file
+// must read back whole before it may replace anything.
+void CheckFileReadsBack(const Image& image, const std::string& written, const std::string& path)
+{
+    try {
+        const Recycled<Image> back = ReadImageFile(written);
+        if (back->Width() == image.Width() && back->Height() == image.Height()) {
+            return;
+        }
+    } catch (const ImageFileError&) {
+    }
+    FailToWrite(path, "the written file does not read back whole (is the disk full?)");
+}
+
 }  // namespace
 
 void CheckImageFileWritable(const std::string& path)
@@ -136,7 +151,7 @@ void CheckImageFileWritable(const std::string& path)
 // by the pending file, whose writes are all checked: some encoders ignore a
 // failed write (PNG leaves a cut file and reports success) or end the process
 // (JPEG on a full disk). The few formats that cannot be encoded in memory
-// write the temporary file themselves.
+// write the temporary file themselves, which is then read back.
 void WriteImage(const Image& image, PendingFile& file)
 {
     const std::string& path = file.FinalPath();
@@ -155,6 +170,8 @@ void WriteImage(const Image& image, PendingFile& file)
     EncodeImage(image, *output, layout, path);
     if (inMemory) {
         file.Write(encoded);
+    } else {
+        CheckFileReadsBack(image, file.TemporaryPath(), path);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 
 namespace {
 
@@ -172,26 +173,46 @@ TEST_F(RenderTest, AFailedRenderLeavesAnOlderOutputAsItWas)
 }
 
 // A full disk, as a limit on the size of the files the host writes: every
-// format's write fails with the system's reason, and the older output stays.
+// format's write fails, and the older output stays. Formats encoded in memory
+// fail with the system's reason; those whose encoder writes its own file, and
+// reports success for a cut one, fail when the file does not read back.
 // The limit lies below the size of any of these files.
 constexpr long kFileSizeLimit = 100;
 
-class FullDiskTest : public RenderTest, public ::testing::WithParamInterface<const char*> {};
+struct FullDiskCase {
+    const char* extension;
+    const char* reason;
+};
+
+void PrintTo(const FullDiskCase& fullDisk, std::ostream* os)
+{
+    *os << fullDisk.extension;
+}
+
+class FullDiskTest : public RenderTest, public ::testing::WithParamInterface<FullDiskCase> {};
 
 TEST_P(FullDiskTest, TheWriteFailsAndTheOlderOutputStays)
 {
-    const std::string output = folder.File(std::string("out.") + GetParam());
+    const std::string name = std::string("out.") + GetParam().extension;
+    const std::string output = folder.File(name);
     std::ofstream(output) << "old";
     const HostResult result = RunHostWithFileSizeLimit(Render(folder.File("dots.exr"), output, {"--quiet"}), kFileSizeLimit);
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "pellumbra: cannot write " + output + ": File too large\n");
+    EXPECT_EQ(result.err, "pellumbra: cannot write " + output + ": " + GetParam().reason + "\n");
     std::ifstream old(output);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), std::istreambuf_iterator<char>()), "old");
-    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"dots.exr", std::string("out.") + GetParam()}));
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"dots.exr", name}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, FullDiskTest, ::testing::Values("png", "jpg", "exr", "tif"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+constexpr const char* kCutFile = "the written file does not read back whole (is the disk full?)";
+
+INSTANTIATE_TEST_SUITE_P(Formats, FullDiskTest,
+                         ::testing::Values(FullDiskCase{"png", "File too large"}, FullDiskCase{"jpg", "File too large"},
+                                           FullDiskCase{"exr", "File too large"}, FullDiskCase{"tif", "File too large"},
+                                           FullDiskCase{"sgi", kCutFile}, FullDiskCase{"fits", kCutFile}),
+                         [](const ::testing::TestParamInfo<FullDiskCase>& info) {
+                             return std::string(info.param.extension);
+                         });
 
 // A file of a few bytes whose header claims 20000 x 20000 pixels: it is
 // refused without the 4.8 GB of samples that it claims being taken first.
