@@ -109,9 +109,11 @@ public:
     //
     // coc = |distance - focusDistance| / distance x maxBlur in double, rounded
     // to float; c = coc, or maxBlur where coc is not below it or not a number.
-    // The entry is k = trunc(c / kernelSizeStep), a float quotient (0.03f
-    // gives 3), clamped into the table; a quotient that is infinite, not a
-    // number or 2^31 or more takes the last entry. Entry k is a square of side
+    // The entry is k = trunc(c / kernelSizeStep), the quotient of the two
+    // floats taken in double precision and never rounded to float (10 gives
+    // 1000.00002, entry 1000; 5.00999975f gives 500.9999864, entry 500, not
+    // the 501 a float quotient rounds to), clamped into the table; a quotient
+    // that is infinite, not a number or 2^31 or more takes the last entry. Entry k is a square of side
     // 2h + 1, h = max(1, trunc(ceil(k x kernelSizeStep) / 2)), h = 0 for k = 0,
     // laid unmirrored with its centre on the pixel and clipped at the border.
     // An entry that does not hold (2h + 1)^2 weights (none was made for its

@@ -24,13 +24,13 @@ struct KernelView {
 // Entry index for a quotient c / kernelSizeStep, truncated toward zero and
 // clamped into a table of `entries` entries. A quotient too large for an
 // integer, infinite or not a number takes the last entry.
-std::size_t ClampedEntry(float quotient, std::size_t entries)
+std::size_t ClampedEntry(double quotient, std::size_t entries)
 {
     const std::size_t last = entries == 0 ? 0 : entries - 1;
-    if (!(quotient < 2147483648.0f)) {
+    if (!(quotient < 2147483648.0)) {
         return last;
     }
-    if (!(quotient >= 1.0f)) {
+    if (!(quotient >= 1.0)) {
         return 0;
     }
     return std::min(static_cast<std::size_t>(quotient), last);
@@ -49,15 +49,18 @@ std::int64_t HalfSide(std::size_t k, float kernelSizeStep)
 
 // The table entry of a splat's circle of confusion. coc is worked out in
 // double precision and rounded to float; a coc that is not a number, or not
-// below maxBlur, counts as maxBlur. The quotient by kernelSizeStep is a float
-// quotient: 0.03f gives exactly 3 where 0.03f x 100 would give 2.99999993.
+// below maxBlur, counts as maxBlur. Its quotient by kernelSizeStep is taken in
+// double precision and not rounded to float before it is truncated: 10 gives
+// 1000.00002, entry 1000, and 5.00999975f gives 500.99998640, entry 500,
+// where a float quotient would round up to 501 and pick a kernel two pixels
+// wider. 0.03f gives exactly 3 either way (0.03f x 100 would give 2.99999993).
 std::size_t KernelEntry(const Splat& splat, float focusDistance, float maxBlur, float kernelSizeStep,
                         std::size_t entries)
 {
     const double difference = static_cast<double>(splat.distance) - focusDistance;
     const float coc = static_cast<float>(std::fabs(difference) / splat.distance * maxBlur);
     const float c = coc < maxBlur ? coc : maxBlur;
-    return ClampedEntry(c / kernelSizeStep, entries);
+    return ClampedEntry(static_cast<double>(c) / kernelSizeStep, entries);
 }
 
 // Entry k of the table, or the unit kernel when the table has no such entry or

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <ostream>
 
@@ -94,6 +95,34 @@ TEST_F(RenderTest, BlursTheOutOfFocusDotAndKeepsTheDepthInZ)
     // The dot in focus stays a single pixel.
     EXPECT_EQ(PixelOf(*out, kSharpDotX, kDotY)[kRed], 1.0f);
     EXPECT_EQ(PixelOf(*out, kSharpDotX + 1, kDotY)[kRed], 0.0f);
+}
+
+// One lit pixel at depth 1, focus at 0, on a frame 48 wide: the largest blur
+// is 48 x 20.875 % = 10.0199995 pixels and the pixel's circle of confusion
+// half of it, 5.00999975 pixels. Over the 0.01-pixel step that is
+// 500.9999864, entry 500, whose kernel is 5 x 5: exactly the pixels 22 to 26
+// of rows 8 to 12 receive light, not the 7 x 7 of entry 501.
+TEST_F(RenderTest, TheKernelIsChosenByTheUnroundedSizeQuotient)
+{
+    constexpr int kLitX = 24;
+    constexpr int kLitY = 10;
+    WriteImageFile(*PaintedImage(48, 21, [](int x, int y, float* pixel) {
+        const float lit = x == kLitX && y == kLitY ? 1.0f : 0.0f;
+        pixel[kRed] = pixel[kGreen] = pixel[kBlue] = pixel[kAlpha] = lit;
+        pixel[kZ] = 1.0f;
+    }), folder.File("point.exr"));
+
+    const HostResult result = RunHost(Render(folder.File("point.exr"), folder.File("out.exr"),
+        {"--set", "MaxBlurSize=20.875", "--set", "FocusPosition=0", "--set", "Normalize=0", "--quiet"}));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+
+    const auto out = ReadImageFile(folder.File("out.exr"));
+    for (int y = 0; y < out->Height(); ++y) {
+        for (int x = 0; x < out->Width(); ++x) {
+            const bool inKernel = std::abs(x - kLitX) <= 2 && std::abs(y - kLitY) <= 2;
+            EXPECT_EQ(PixelOf(*out, x, y)[kAlpha] > 0.0f, inKernel) << x << "," << y;
+        }
+    }
 }
 
 TEST_F(RenderTest, QuietHidesOnlyTheTimingLine)

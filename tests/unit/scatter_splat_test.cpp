@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -264,6 +265,41 @@ TEST_F(ScatterTest, TheCircleOfConfusionPicksItsEntryAndClampsIntoTheTable)
 
         const int entry = Norm(1, 2) == 0.0f ? 0 : static_cast<int>(Norm(2, 2));
         EXPECT_EQ(entry, c.entry);
+    }
+}
+
+// The quotient c / kernelSizeStep is truncated as a double. A c of
+// 5.00999975f (bits 0x40A051EB) over 0.01f is 500.9999864: entry 500, whose
+// side is 5; rounded to float first it would be 501.0, entry 501 of side 7.
+// Each entry holds the weight k, so the centre's weight names the entry.
+TEST_F(ScatterTest, TheEntryIsTheDoubleQuotientTruncated)
+{
+    const struct {
+        const char* name;
+        float maxBlur;
+        int entry;
+        int side;
+    } cases[] = {
+        {"5.00999975f gives 500.9999864", 10.0199995f, 500, 5},
+        {"10 gives 1000.00002", 20.0f, 1000, 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.kernelTable.clear();
+        MakeAccumulators(15, 15);
+        for (const auto& entry : {std::make_pair(500, 5), std::make_pair(501, 7), std::make_pair(999, 11),
+                                  std::make_pair(1000, 11), std::make_pair(1001, 11)}) {
+            SetEntry(static_cast<size_t>(entry.first),
+                     std::vector<float>(static_cast<size_t>(entry.second * entry.second),
+                                        static_cast<float>(entry.first)));
+        }
+        engine.focusDistance = 1.0f;
+        engine.maxBlur = c.maxBlur;
+
+        Scatter(7.0f, 7.0f, 2.0f);
+
+        EXPECT_EQ(Norm(7, 7), static_cast<float>(c.entry));
+        EXPECT_EQ(CoveredPixels(), c.side * c.side);
     }
 }
 
