@@ -109,6 +109,27 @@ TEST(ChannelImageTest, ResizeGivesEveryChannelStorageOfTheNewSize)
     EXPECT_TRUE(OnSixteenByteBoundary(image.GetRGBAChannel("OutRGBA")));
 }
 
+// A resize to the same size gives new storage too, whose contents are not
+// the old ones. Channels this large (above the 32 MiB that the allocators
+// here serve from their heaps) are fresh pages of their own, which hold 0,
+// so the last value written before the resize cannot come back by chance.
+TEST(ChannelImageTest, ResizeToTheSameSizeStillGivesNewStorage)
+{
+    constexpr int kWidth = 4096;
+    constexpr int kHeight = 2100;
+    constexpr size_t kLastColor = static_cast<size_t>(kWidth) * kHeight - 1;
+    constexpr size_t kLastFloat = static_cast<size_t>(kWidth) * kHeight - 1;
+    ChannelImage image;
+    image.Resize(kWidth, kHeight);
+    image.GetRGBAChannel("OutRGBA")[kLastColor] = Color(1.0f, 1.0f);
+    image.GetFloatChannel("Norm")[kLastFloat] = 1.0f;
+
+    image.Resize(kWidth, kHeight);
+
+    EXPECT_NE(image.GetRGBAChannel("OutRGBA")[kLastColor].a, 1.0f);
+    EXPECT_NE(image.GetFloatChannel("Norm")[kLastFloat], 1.0f);
+}
+
 TEST(ChannelImageTest, ClearForgetsTheChannelsAndKeepsTheSize)
 {
     ChannelImage image;

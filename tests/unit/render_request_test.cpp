@@ -211,6 +211,41 @@ TEST_F(RenderRequestTest, WithoutNormalizationTheColourOfThePixelsWithAlphaIsCon
     }
 }
 
+// A kernel with negative weights can leave a pixel's weight sum at 0 or
+// below, where a division would flip its sign or make it NaN: such sums stay
+// undivided. Every pixel of a row of five, all alike and out of focus, is
+// spread through [-1 1 -1] / 9 (the middle row of the 3 x 3 kernel image;
+// the rows above and below fall outside the image). A border pixel then sums
+// 1/9 - 1/9 = 0 and an inner one -1/9 + 1/9 - 1/9 = -1/9, exactly, in colour
+// and in weight; divided they would be NaN and 1.
+TEST_F(RenderRequestTest, WithNormalizationWeightSumsOfZeroOrBelowStayUndivided)
+{
+    Blur(25.0, 1.0);
+    ImagePtr input = MakeImage(5, 1, [](int, int) { return Pixel{1.0f, 1.0f, 1.0f, 1.0f, 1.0f}; });
+    ImagePtr kernel = MakeImage(3, 3, [](int x, int y) {
+        const float red = x == 1 && y == 1 ? 1.0f : -1.0f;
+        return Pixel{0.0f, 0.0f, red, 0.0f, 0.0f};
+    });
+    Connect("Input", input.get());
+    Connect("BlurImage", kernel.get());
+
+    ImagePtr output = Render();
+
+    ASSERT_TRUE(output);
+    const float ninth = 1.0f / 9.0f;
+    const struct {
+        int x;
+        float value;
+    } cases[] = {{0, 0.0f}, {1, -ninth}, {2, -ninth}, {3, -ninth}, {4, 0.0f}};
+    for (const auto& c : cases) {
+        const Pixel o = PixelAt(output.get(), c.x, 0);
+        EXPECT_EQ(o.r, c.value) << c.x;
+        EXPECT_EQ(o.g, c.value) << c.x;
+        EXPECT_EQ(o.b, c.value) << c.x;
+        EXPECT_EQ(o.a, c.value) << c.x;
+    }
+}
+
 // Kernel sizes for which no kernel is made leave their table entries empty;
 // each splat then stays whole on its own pixel, so the output is the input.
 TEST_F(RenderRequestTest, EmptyKernelEntriesLoseNoLight)

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/thread/lock_guard.hpp>
+#include <boost/thread/mutex.hpp>
+
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -125,6 +130,39 @@ TEST_F(ProcessChunkTest, AnAbortFlagStopsTheChunkBeforeItsNextSplat)
     op->SetAbortFlag(1);
     op->ProcessChunk(nullptr, 0);
     EXPECT_EQ(Scattered(), Indices(0, 0));
+}
+
+// The flag is polled before each splat, so one set while a splat runs lets
+// that splat finish and stops the chunk before the next. Splat 500, at
+// (0, 10), is the one out of focus: its 3 x 3 kernel reaches rows 9 to 11,
+// which it takes in turn. Row 10 is held until its row-9 weight has arrived,
+// so the flag is set while splat 500 waits inside the chunk.
+TEST_F(ProcessChunkTest, AnAbortFlagSetWhileASplatRunsStopsTheChunkAfterIt)
+{
+    const float ninth = 1.0f / 9.0f;
+    op->kernelTable = {{1.0f}, std::vector<float>(9, ninth)};
+    op->splats[500].distance = 1000.0f;
+    boost::mutex& row9 = *op->rowLocks[9].mutex;
+    boost::mutex& row10 = *op->rowLocks[10].mutex;
+    const auto norm = [this](int x, int y) { return op->accumulators.GetFloatChannel("Norm")[y * op->accumulators.pitch + x]; };
+
+    row10.lock();
+    std::thread chunk([this] { op->ProcessChunk(nullptr, 0); });
+    for (bool started = false; !started;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const boost::lock_guard<boost::mutex> lock(row9);
+        started = norm(1, 9) != 1.0f;
+    }
+    op->SetAbortFlag(1);
+    row10.unlock();
+    chunk.join();
+
+    EXPECT_EQ(norm(0, 10), ninth) << "splat 500 finished its rows";
+    EXPECT_EQ(norm(1, 11), ninth);
+    EXPECT_EQ(norm(1, 10), ninth) << "splat 501 did not run";
+    std::vector<int> expected = Indices(0, 500);
+    expected.insert(expected.end(), {500, 501, 550, 551});
+    EXPECT_EQ(Scattered(), expected);
 }
 
 }  // namespace
