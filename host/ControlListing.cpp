@@ -94,10 +94,8 @@ std::vector<std::string> ControlDetails(const Input& input)
     return details;
 }
 
-void PrintInput(const Input& input, const Columns& columns, std::ostream& out)
+void PrintRow(const Input& input, const Columns& columns, const std::vector<std::string>& details, std::ostream& out)
 {
-    std::vector<std::string> details = IsImageLink(input) ? LinkDetails(input) : ControlDetails(input);
-    details.push_back(input.IsShown() ? "shown" : "hidden");
     out << "  " << Padded(input.Id().Text(), columns.id) << "  " << Padded(Quoted(input.Name().Text()), columns.name)
         << "  " << Padded(TypeText(input), columns.type) << "  ";
     for (size_t i = 0; i < details.size(); ++i) {
@@ -106,20 +104,49 @@ void PrintInput(const Input& input, const Columns& columns, std::ostream& out)
     out << "\n";
 }
 
+void PrintControl(const Input& input, const Columns& columns, std::ostream& out)
+{
+    std::vector<std::string> details = ControlDetails(input);
+    details.push_back(input.IsShown() ? "shown" : "hidden");
+    PrintRow(input, columns, details, out);
+}
+
+// The controls page by page, in creation order. Image links are added on a
+// page like the controls, but they are no control of it: they are listed
+// apart.
+void PrintPages(const Operator& tool, const Columns& columns, std::ostream& out)
+{
+    std::optional<std::string> page;
+    for (const auto& input : tool.Inputs()) {
+        if (IsImageLink(*input)) {
+            continue;
+        }
+        if (!page || *page != input->Page()) {
+            page = input->Page();
+            out << "\nPage " << Quoted(*page) << "\n";
+        }
+        PrintControl(*input, columns, out);
+    }
+}
+
+void PrintLinks(const Operator& tool, const Columns& columns, std::ostream& out)
+{
+    out << "\nLinks\n";
+    for (const auto& input : tool.Inputs()) {
+        if (IsImageLink(*input)) {
+            PrintRow(*input, columns, LinkDetails(*input), out);
+        }
+    }
+}
+
 }  // namespace
 
 void PrintControls(const Operator& tool, std::ostream& out)
 {
     out << "Tool " << tool.GetRegistry()->Id().Text() << "\n";
     const Columns columns = ColumnsFor(tool);
-    std::optional<std::string> page;
-    for (const auto& input : tool.Inputs()) {
-        if (!page || *page != input->Page()) {
-            page = input->Page();
-            out << "\nPage " << Quoted(*page) << "\n";
-        }
-        PrintInput(*input, columns, out);
-    }
+    PrintPages(tool, columns, out);
+    PrintLinks(tool, columns, out);
     out << "\nOutputs\n";
     for (const auto& output : tool.Outputs()) {
         out << "  " << Padded(output->Id().Text(), columns.id) << "  " << Quoted(output->Name().Text()) << "\n";

@@ -27,10 +27,10 @@ const char* const kListHelp =
 
 const char* const kControlsHelp =
     "Usage: pellumbra controls [TOOL] [--set ID=VALUE]... [--plugins DIR]\n"
-    "Lists the pages and inputs of TOOL (an ID or a name; by default\n"
+    "Lists the control pages of TOOL (an ID or a name; by default\n"
     "morvanegroup.Pellumbra) in creation order, after a fresh creation: ID,\n"
     "display name, control type, current value, default, limits, range end,\n"
-    "buttons, and whether the control is shown.\n"
+    "buttons, and whether the control is shown; then its image links and outputs.\n"
     "\n"
     "  --set ID=VALUE       edit a control first, as in render, to see what the\n"
     "                       tool makes of it (coupled values, shown and hidden controls)\n";

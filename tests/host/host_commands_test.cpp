@@ -79,8 +79,24 @@ TEST(HostCommandsTest, FreshControlsAreShownAndHiddenByTheirInitialValues)
     EXPECT_TRUE(EndsWith(ControlLine(result.out, "FocalLength"), "; hidden"));
     EXPECT_TRUE(EndsWith(ControlLine(result.out, "PolygonSideCount"), "; hidden"));
     EXPECT_TRUE(EndsWith(ControlLine(result.out, "BadBokeh"), "; shown"));
-    EXPECT_EQ(ControlLine(result.out, "DepthMap"),
-              "  DepthMap          \"Depth map image\"                   image link          optional; shown");
+}
+
+// Image links are added among the controls but belong to no page: they are
+// listed apart, in the order the tool added them.
+TEST(HostCommandsTest, ImageLinksAreListedApartFromThePages)
+{
+    const HostResult result = RunHost(WithPlugins({"controls"}));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string links = "\nLinks\n"
+        "  DepthMap          \"Depth map image\"                   image link          optional\n"
+        "  Input             \"Input image\"                       image link          required\n"
+        "  BlurImage         \"Blur image\"                        image link          optional\n"
+        "\nOutputs\n"
+        "  Output            \"Output image\"\n";
+    ASSERT_GE(result.out.size(), links.size());
+    EXPECT_EQ(result.out.substr(result.out.size() - links.size()), links);
+    const std::string pages = result.out.substr(0, result.out.find("\nLinks\n"));
+    EXPECT_EQ(pages.find("image link"), std::string::npos) << "no link on a page";
 }
 
 TEST(HostCommandsTest, FocalLengthSetByTheUserMovesTheApertureDiameter)
