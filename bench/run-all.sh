@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ -f scripts/install-deps.sh ]; then
-  bash scripts/install-deps.sh
+  bash scripts/install-deps.sh --bench
 fi
 
 build=${1:-build}

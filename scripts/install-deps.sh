@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and benchmarking need,
-# and only those that are missing; safe to run again and again.
+# Installs the Debian packages that building and testing need, and only those
+# that are missing; safe to run again and again. With --bench it adds what
+# only the benchmarks need (Google Benchmark, GNU time, jq).
+#
+# The package manager's own output goes to a log file (build/logs/install.log
+# by default, or the file PELLUMBRA_INSTALL_LOG names); one line says what is
+# being installed and where that log is.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(
   g++ cmake make pkg-config
   libboost-thread-dev
   libopenimageio-dev
   googletest libgtest-dev
-  libbenchmark-dev
-  time jq
 )
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(libbenchmark-dev time jq)
+elif [ $# -gt 0 ]; then
+  echo "usage: $0 [--bench]" >&2
+  exit 2
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -23,7 +33,6 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-echo "Installing: ${missing[*]}"
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
   if command -v sudo >/dev/null 2>&1; then
@@ -33,5 +42,14 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 1
   fi
 fi
-"${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+log=${PELLUMBRA_INSTALL_LOG:-build/logs/install.log}
+mkdir -p "$(dirname "$log")"
+echo "Installing ${missing[*]} (a few minutes; log: $log)"
+if ! { "${as_root[@]}" apt-get update -q \
+       && DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"; } \
+     >"$log" 2>&1; then
+  tail -n 20 "$log" >&2
+  echo "Installing failed; the whole log is $log" >&2
+  exit 1
+fi
