@@ -151,7 +151,7 @@ TEST_F(ProcessChunkTest, AnAbortFlagSetWhileASplatRunsStopsTheChunkAfterIt)
     for (bool started = false; !started;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const boost::lock_guard<boost::mutex> lock(row9);
-        started = norm(1, 9) != 1.0f;
+        started = norm(1, 9) > 1.0f;
     }
     op->SetAbortFlag(1);
     row10.unlock();
