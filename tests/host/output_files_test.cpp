@@ -1,0 +1,143 @@
+#include "HostProcess.h"
+#include "TestImages.h"
+#include "host/ImageFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <ostream>
+
+namespace {
+
+// What writing `path` throws, or "no error".
+std::string WriteErrorOf(const std::function<void()>& write)
+{
+    try {
+        write();
+    } catch (const ImageFileError& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+// Four flat quadrants, red, green, blue and grey, on an image that every
+// encoder takes (JPEG 2000 wants 32 pixels a side) and that spans several
+// tiles of the encoders that write tiles (IFF: 64 x 64), the last ones cut.
+constexpr int kWidth = 80;
+constexpr int kHeight = 72;
+constexpr float kQuadrantColours[4][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.5f, 0.5f, 0.5f}};
+
+int QuadrantOf(int x, int y)
+{
+    return (x < kWidth / 2 ? 0 : 1) + (y < kHeight / 2 ? 0 : 2);
+}
+
+// Lossy encoders blur the quadrants' edges; their insides stay flat.
+bool InsideAQuadrant(int x, int y)
+{
+    constexpr int kInset = 8;
+    return std::abs(2 * x + 1 - kWidth) > 2 * kInset && std::abs(2 * y + 1 - kHeight) > 2 * kInset && x >= kInset
+        && y >= kInset && x < kWidth - kInset && y < kHeight - kInset;
+}
+
+Recycled<Image> Quadrants()
+{
+    return PaintedImage(kWidth, kHeight, [](int x, int y, float* pixel) {
+        const float* colour = kQuadrantColours[QuadrantOf(x, y)];
+        pixel[kRed] = colour[0];
+        pixel[kGreen] = colour[1];
+        pixel[kBlue] = colour[2];
+        pixel[kAlpha] = 1.0f;
+    });
+}
+
+struct FormatCase {
+    const char* extension;
+    // How far a read-back colour may stray: half an 8-bit step (and a little)
+    // for the lossless formats, more for the lossy ones away from the edges
+    // of the quadrants.
+    float tolerance;
+};
+
+void PrintTo(const FormatCase& format, std::ostream* out)
+{
+    *out << format.extension;
+}
+
+constexpr float kLossless = 0.002f;
+constexpr float kLossy = 0.05f;
+
+class OutputFormatTest : public ::testing::TestWithParam<FormatCase> {};
+
+// Every format that can be written, whether its encoder writes to memory or
+// to its own file, and whether it wants scanlines or tiles (IFF).
+TEST_P(OutputFormatTest, AWrittenImageReadsBackWithItsColours)
+{
+    ScratchFolder folder;
+    const std::string name = std::string("out.") + GetParam().extension;
+    ASSERT_EQ(WriteErrorOf([&] { WriteImageFile(*Quadrants(), folder.File(name)); }), "no error");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{name});
+
+    const auto back = ReadImageFile(folder.File(name));
+    ASSERT_EQ(back->Width(), kWidth);
+    ASSERT_EQ(back->Height(), kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (!InsideAQuadrant(x, y)) {
+                continue;
+            }
+            const float* colour = kQuadrantColours[QuadrantOf(x, y)];
+            const float* pixel = PixelOf(*back, x, y);
+            EXPECT_NEAR(pixel[kRed], colour[0], GetParam().tolerance) << x << "," << y;
+            EXPECT_NEAR(pixel[kGreen], colour[1], GetParam().tolerance) << x << "," << y;
+            EXPECT_NEAR(pixel[kBlue], colour[2], GetParam().tolerance) << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, OutputFormatTest,
+    ::testing::Values(FormatCase{"exr", kLossless}, FormatCase{"tif", kLossless}, FormatCase{"png", kLossless},
+                      FormatCase{"jpg", kLossy}, FormatCase{"bmp", kLossless}, FormatCase{"dpx", kLossless},
+                      FormatCase{"gif", kLossless}, FormatCase{"heic", kLossy},
+                      FormatCase{"avif", kLossy}, FormatCase{"hdr", kLossless}, FormatCase{"iff", kLossless},
+                      FormatCase{"jp2", kLossless}, FormatCase{"j2k", kLossless}, FormatCase{"ppm", kLossless},
+                      FormatCase{"rla", kLossless}, FormatCase{"sgi", kLossless}, FormatCase{"tga", kLossless},
+                      FormatCase{"webp", kLossy}),
+    [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.extension); });
+
+// JPEG 2000's encoder cannot make an image under 32 pixels a side: it records
+// why but reports success, with a broken file written.
+TEST(OutputFormatErrorTest, AFailureThatTheEncoderOnlyRecordsFailsTheWrite)
+{
+    ScratchFolder folder;
+    const std::string path = folder.File("small.jp2");
+    EXPECT_EQ(WriteErrorOf([&] { WriteImageFile(*PaintedImage(16, 16, [](int, int, float*) {}), path); }),
+              "cannot write " + path + ": Number of resolutions is too high in comparison to the size of tiles");
+    EXPECT_TRUE(folder.Entries().empty());
+}
+
+constexpr const char* kOutputExtensions =
+    "the output extensions are bmp, dpx, exr, gif, hdr, heic, iff, jp2, jpg, png, ppm, rla, sgi, tga, tif, webp";
+
+// Outputs of the image library that are no image file (null, term), or that
+// cannot hold the render (zfile: depth only; ico: at most 256 pixels a side,
+// beyond which its encoder crashes; fits: no channel names, so colour comes
+// back grey), are refused before any work.
+TEST(OutputFormatErrorTest, FormatsThatKeepNoRenderAreRefused)
+{
+    ScratchFolder folder;
+    for (const auto& [name, format] : {std::pair{"out.null", "null"}, {"out.nul", "null"},
+                                       {"out.term", "term"}, {"out.zfile", "zfile"}, {"out.ico", "ico"},
+                                       {"out.fits", "fits"}}) {
+        const std::string path = folder.File(name);
+        const std::string refusal =
+            "cannot write " + path + ": \"" + format + "\" is not an output format; " + kOutputExtensions;
+        EXPECT_EQ(WriteErrorOf([&] { CheckImageFileWritable(path); }), refusal);
+        EXPECT_EQ(WriteErrorOf([&] { WriteImageFile(*Quadrants(), path); }), refusal);
+    }
+    EXPECT_TRUE(folder.Entries().empty());
+}
+
+}  // namespace
