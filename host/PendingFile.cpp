@@ -3,6 +3,7 @@
 #include "host/ImageFileFailures.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,6 +67,29 @@ bool WriteWhole(int descriptor, const unsigned char* data, size_t size)
     return true;
 }
 
+// Gives the file the owner and group of `status`, or failing that (only root
+// may give a file away) the group, which its members may; whether either was
+// given. A file left as it is stays this user's, as a new file would be.
+bool TakeOwner(const std::string& file, const struct stat& status)
+{
+    return chown(file.c_str(), status.st_uid, status.st_gid) == 0
+        || chown(file.c_str(), static_cast<uid_t>(-1), status.st_gid) == 0;
+}
+
+// A file that replaces another takes its owner where it can, and always its
+// permissions, so that a private file stays private.
+void TakeOwnerAndMode(const std::string& file, const std::string& replaced, const std::string& path)
+{
+    struct stat status;
+    if (stat(replaced.c_str(), &status) != 0) {
+        return;
+    }
+    TakeOwner(file, status);
+    if (chmod(file.c_str(), status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) != 0) {
+        FailToWrite(path, std::strerror(errno));
+    }
+}
+
 }  // namespace
 
 PendingFile::PendingFile(const std::string& path) : finalPath(path)
@@ -111,6 +135,7 @@ void PendingFile::Write(const std::vector<unsigned char>& bytes)
 
 void PendingFile::Commit()
 {
+    TakeOwnerAndMode(temporaryPath, finalPath, finalPath);
     if (std::rename(temporaryPath.c_str(), finalPath.c_str()) != 0) {
         FailToWrite(finalPath, std::strerror(errno));
     }

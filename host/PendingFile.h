@@ -25,7 +25,10 @@ public:
     // complete file; throws ImageFileError naming the final path.
     void Write(const std::vector<unsigned char>& bytes);
 
-    // Renames the temporary file to the final name, replacing any old file.
+    // Renames the temporary file to the final name, replacing any old file,
+    // whose owner, group and permissions it takes as far as this user may
+    // give them (the permissions always); a new file keeps those that the
+    // umask gave it.
     void Commit();
 
 private:

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <ostream>
 
@@ -19,6 +23,18 @@ std::string WriteErrorOf(const std::function<void()>& write)
         return error.what();
     }
     return "no error";
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+void MakeFile(const std::string& path, mode_t mode)
+{
+    std::ofstream(path) << "old";
+    chmod(path.c_str(), mode);
 }
 
 // Four flat quadrants, red, green, blue and grey, on an image that every
@@ -138,6 +154,74 @@ TEST(OutputFormatErrorTest, FormatsThatKeepNoRenderAreRefused)
         EXPECT_EQ(WriteErrorOf([&] { WriteImageFile(*Quadrants(), path); }), refusal);
     }
     EXPECT_TRUE(folder.Entries().empty());
+}
+
+// The umask, for the life of a scope.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : old(umask(mask)) {}
+    ~ScopedUmask() { umask(old); }
+
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t old;
+};
+
+struct ModeCase {
+    const char* label;
+    mode_t oldMode;  // 0: no old file
+    mode_t mask;
+    mode_t expected;
+};
+
+void PrintTo(const ModeCase& testCase, std::ostream* out)
+{
+    *out << testCase.label;
+}
+
+class OutputModeTest : public ::testing::TestWithParam<ModeCase> {};
+
+// A file that is replaced keeps its permissions; a new one gets what the
+// umask leaves of rw-rw-rw-, as any new file.
+TEST_P(OutputModeTest, ReplacedFileKeepsItsModeAndNewFileFollowsTheUmask)
+{
+    ScratchFolder folder;
+    const std::string path = folder.File("out.png");
+    if (GetParam().oldMode != 0) {
+        MakeFile(path, GetParam().oldMode);
+    }
+    const ScopedUmask mask(GetParam().mask);
+    ASSERT_EQ(WriteErrorOf([&] { WriteImageFile(*Quadrants(), path); }), "no error");
+    EXPECT_EQ(ModeOf(path), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, OutputModeTest,
+                         ::testing::Values(ModeCase{"OwnerOnly", 0600, 022, 0600},
+                                           ModeCase{"GroupReadable", 0640, 077, 0640},
+                                           ModeCase{"Executable", 0755, 077, 0755},
+                                           ModeCase{"ReadOnly", 0444, 022, 0444},
+                                           ModeCase{"NewFile", 0, 022, 0644},
+                                           ModeCase{"NewFilePrivateUmask", 0, 077, 0600}),
+                         [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.label); });
+
+// Only root can give a file to another user, so only root can keep a
+// replaced file's owner when that is someone else.
+TEST(OutputOwnerTest, ReplacedFileKeepsItsOwnerAndGroup)
+{
+    ScratchFolder folder;
+    const std::string path = folder.File("out.png");
+    MakeFile(path, 0644);
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == kNobody || chown(path.c_str(), kNobody, kNobody) != 0) {
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
+    ASSERT_EQ(WriteErrorOf([&] { WriteImageFile(*Quadrants(), path); }), "no error");
+    struct stat status;
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, kNobody);
+    EXPECT_EQ(status.st_gid, kNobody);
 }
 
 }  // namespace
