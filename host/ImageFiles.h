@@ -30,8 +30,10 @@ public:
 Recycled<Image> ReadImageFile(const std::string& path);
 
 // Throws ImageFileError unless `path`'s extension names an output format
-// (see CreateImageOutput) and its folder exists and is writable, so that a
-// render is not run for an output that cannot be kept.
+// (see CreateImageOutput), the file that it would replace is a regular file
+// or none yet (see OutputTarget), and that file's folder exists and files can
+// be made in it, so that a render is not run for an output that cannot be
+// kept.
 void CheckImageFileWritable(const std::string& path);
 
 // Writes the image into the pending file, in the format that the extension

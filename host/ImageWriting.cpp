@@ -1,17 +1,13 @@
 #include "host/ImageFileFailures.h"
 #include "host/ImageFiles.h"
 #include "host/OutputFormats.h"
+#include "host/OutputTarget.h"
 #include "host/PendingFile.h"
 
 #include <OpenImageIO/filesystem.h>
 #include <OpenImageIO/imageio.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -82,15 +78,6 @@ void PackRows(const Image& image, int begin, int end, const FileLayout& layout, 
     }
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // OpenImageIO's reason for a failed write; some writers give none.
 std::string WriteFailure(ImageOutput& output)
 {
@@ -158,14 +145,9 @@ void CheckFileReadsBack(const Image& image, const std::string& written, const st
 
 void CheckImageFileWritable(const std::string& path)
 {
-    struct stat status;
-    if (path.empty() || path.back() == '/' || (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))) {
-        FailToWrite(path, "it is a folder");
-    }
+    const std::string target = OutputTarget(path);
     CreateImageOutput(path);
-    if (access(FolderOf(path).c_str(), W_OK | X_OK) != 0) {
-        FailToWrite(path, std::strerror(errno));
-    }
+    CheckTargetFolder(path, target);
 }
 
 // Where the format allows it the file is encoded in memory and then written

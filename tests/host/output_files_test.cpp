@@ -7,12 +7,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <ostream>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // What writing `path` throws, or "no error".
 std::string WriteErrorOf(const std::function<void()>& write)
@@ -25,6 +29,22 @@ std::string WriteErrorOf(const std::function<void()>& write)
     return "no error";
 }
 
+// Every entry under the folder, sorted, by its path inside the folder; a
+// link shows where it points ("out.png -> target.png").
+std::vector<std::string> TreeOf(const std::string& folder)
+{
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        std::string name = entry.path().lexically_relative(folder).string();
+        if (entry.is_symlink()) {
+            name += " -> " + fs::read_symlink(entry.path()).string();
+        }
+        entries.push_back(name);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
 mode_t ModeOf(const std::string& path)
 {
     struct stat status;
@@ -35,6 +55,11 @@ void MakeFile(const std::string& path, mode_t mode)
 {
     std::ofstream(path) << "old";
     chmod(path.c_str(), mode);
+}
+
+void MakeLink(const std::string& target, const std::string& link)
+{
+    fs::create_symlink(target, link);
 }
 
 // Four flat quadrants, red, green, blue and grey, on an image that every
@@ -223,5 +248,171 @@ TEST(OutputOwnerTest, ReplacedFileKeepsItsOwnerAndGroup)
     EXPECT_EQ(status.st_uid, kNobody);
     EXPECT_EQ(status.st_gid, kNobody);
 }
+
+struct LinkCase {
+    const char* label;
+    // Makes the links and files in the folder (given with its final slash).
+    std::function<void(const std::string& folder)> make;
+    const char* output;  // in the folder
+    std::vector<std::string> tree;  // the folder's tree after the write; ROOT/ is the folder
+    const char* written;  // the file that holds the image
+    mode_t mode;  // of the written file
+};
+
+void PrintTo(const LinkCase& testCase, std::ostream* out)
+{
+    *out << testCase.label;
+}
+
+class OutputLinkTest : public ::testing::TestWithParam<LinkCase> {};
+
+// Writing to a symbolic link writes the file at the end of its links, as
+// `cp` does: the links stay, relative ones are read from their own folder,
+// and the replaced file keeps its mode.
+TEST_P(OutputLinkTest, TheImageGoesToTheLinksTarget)
+{
+    ScratchFolder folder;
+    const std::string root = folder.Path() + "/";
+    GetParam().make(root);
+    const ScopedUmask mask(022);
+    ASSERT_EQ(WriteErrorOf([&] { WriteImageFile(*Quadrants(), root + GetParam().output); }), "no error");
+    std::vector<std::string> tree = GetParam().tree;
+    for (std::string& entry : tree) {
+        const size_t at = entry.find("ROOT/");
+        if (at != std::string::npos) {
+            entry.replace(at, 5, root);
+        }
+    }
+    EXPECT_EQ(TreeOf(folder.Path()), tree);
+    EXPECT_EQ(ReadImageFile(root + GetParam().written)->Width(), kWidth);
+    EXPECT_EQ(ModeOf(root + GetParam().written), GetParam().mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, OutputLinkTest,
+    ::testing::Values(
+        LinkCase{"SameFolder",
+                 [](const std::string& root) {
+                     MakeFile(root + "target.png", 0640);
+                     MakeLink("target.png", root + "out.png");
+                 },
+                 "out.png", {"out.png -> target.png", "target.png"}, "target.png", 0640},
+        LinkCase{"ChainAcrossFolders",
+                 [](const std::string& root) {
+                     fs::create_directory(root + "a");
+                     fs::create_directory(root + "b");
+                     MakeFile(root + "b/final.png", 0600);
+                     MakeLink("final.png", root + "b/middle.png");
+                     MakeLink("../b/middle.png", root + "a/out.png");
+                 },
+                 "a/out.png", {"a", "a/out.png -> ../b/middle.png", "b", "b/final.png", "b/middle.png -> final.png"},
+                 "b/final.png", 0600},
+        LinkCase{"Absolute",
+                 [](const std::string& root) {
+                     fs::create_directory(root + "sub");
+                     MakeFile(root + "sub/target.png", 0644);
+                     MakeLink(root + "sub/target.png", root + "out.png");
+                 },
+                 "out.png", {"out.png -> ROOT/sub/target.png", "sub", "sub/target.png"}, "sub/target.png", 0644},
+        LinkCase{"DanglingLinkCreatesItsTarget",
+                 [](const std::string& root) {
+                     fs::create_directory(root + "sub");
+                     MakeLink("sub/new.png", root + "out.png");
+                 },
+                 "out.png", {"out.png -> sub/new.png", "sub", "sub/new.png"}, "sub/new.png", 0644}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.label); });
+
+struct RefusedOutputCase {
+    const char* label;
+    // Makes the links, files and folders in the folder (given with its final slash).
+    std::function<void(const std::string& root)> make;
+    const char* output;  // in the folder
+    std::string why;  // after "cannot write OUTPUT: "; ROOT/ is the folder
+    const char* readOnlyFolder;  // the folder whose permissions the row relies on, if any
+};
+
+void PrintTo(const RefusedOutputCase& testCase, std::ostream* out)
+{
+    *out << testCase.label;
+}
+
+std::string Rooted(std::string text, const std::string& root)
+{
+    const size_t at = text.find("ROOT/");
+    return at == std::string::npos ? text : text.replace(at, 5, root);
+}
+
+class RefusedOutputTest : public ::testing::TestWithParam<RefusedOutputCase> {};
+
+// An output that cannot be written, or that would write no image file, is
+// refused before anything is rendered: exit code 2, one line that says why,
+// and nothing in the folder changed.
+TEST_P(RefusedOutputTest, ExitsWithTwoBeforeTheRender)
+{
+    ScratchFolder folder;
+    const std::string root = folder.Path() + "/";
+    WriteImageFile(*Quadrants(), root + "in.exr");
+    GetParam().make(root);
+    if (GetParam().readOnlyFolder != nullptr && access((root + GetParam().readOnlyFolder).c_str(), W_OK) == 0) {
+        GTEST_SKIP() << "this user may write into a read-only folder (root does)";
+    }
+    const std::vector<std::string> before = TreeOf(folder.Path());
+    const std::string output = root + GetParam().output;
+
+    const HostResult result = RunHost(WithPlugins({"render", root + "in.exr", "-o", output}));
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "pellumbra: cannot write " + output + ": " + Rooted(GetParam().why, root) + "\n");
+    EXPECT_EQ(TreeOf(folder.Path()), before);
+}
+
+void MakeFifo(const std::string& path)
+{
+    mkfifo(path.c_str(), 0644);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, RefusedOutputTest,
+    ::testing::Values(
+        RefusedOutputCase{"MissingFolder", [](const std::string&) {}, "none/out.exr", "No such file or directory", nullptr},
+        RefusedOutputCase{"ParentIsAFile", [](const std::string& root) { MakeFile(root + "file", 0644); },
+                          "file/out.exr", "Not a directory", nullptr},
+        RefusedOutputCase{"FileOnThePath", [](const std::string& root) { MakeFile(root + "file", 0644); },
+                          "file/sub/out.exr", "Not a directory", nullptr},
+        RefusedOutputCase{"ReadOnlyFolder", [](const std::string& root) { fs::create_directory(root + "locked");
+                                                                          chmod((root + "locked").c_str(), 0555); },
+                          "locked/out.exr", "Permission denied", "locked"},
+        RefusedOutputCase{"Folder", [](const std::string& root) { fs::create_directory(root + "sub"); },
+                          "sub", "it is a folder", nullptr},
+        RefusedOutputCase{"Fifo", [](const std::string& root) { MakeFifo(root + "pipe.exr"); },
+                          "pipe.exr", "it is not a regular file", nullptr},
+        RefusedOutputCase{"LinkToDevice", [](const std::string& root) { MakeLink("/dev/full", root + "out.exr"); },
+                          "out.exr", "it links to /dev/full, which is not a regular file", nullptr},
+        RefusedOutputCase{"LinkToFifo",
+                          [](const std::string& root) {
+                              MakeFifo(root + "pipe");
+                              MakeLink("pipe", root + "out.exr");
+                          },
+                          "out.exr", "it links to ROOT/pipe, which is not a regular file", nullptr},
+        RefusedOutputCase{"LinkToFolder",
+                          [](const std::string& root) {
+                              fs::create_directory(root + "sub");
+                              MakeLink("sub", root + "out.exr");
+                          },
+                          "out.exr", "it links to ROOT/sub, which is a folder", nullptr},
+        RefusedOutputCase{"LinkLoop",
+                          [](const std::string& root) {
+                              MakeLink("b.exr", root + "a.exr");
+                              MakeLink("a.exr", root + "b.exr");
+                          },
+                          "a.exr", "Too many levels of symbolic links", nullptr},
+        RefusedOutputCase{"DanglingLinkIntoAMissingFolder",
+                          [](const std::string& root) { MakeLink("none/new.exr", root + "out.exr"); },
+                          "out.exr", "it links to ROOT/none/new.exr: No such file or directory", nullptr},
+        RefusedOutputCase{"NullFormat", [](const std::string&) {}, "out.null",
+                          std::string("\"null\" is not an output format; ") + kOutputExtensions, nullptr},
+        RefusedOutputCase{"TerminalFormat", [](const std::string&) {}, "out.term",
+                          std::string("\"term\" is not an output format; ") + kOutputExtensions, nullptr}),
+    [](const ::testing::TestParamInfo<RefusedOutputCase>& info) { return std::string(info.param.label); });
 
 }  // namespace
