@@ -29,16 +29,19 @@ public:
 // that its reader still reads in part included.
 Recycled<Image> ReadImageFile(const std::string& path);
 
-// Throws ImageFileError unless `path`'s extension names a format that can be
-// written and its folder exists and is writable, so that a render is not run
-// for an output that cannot be kept.
+// Throws ImageFileError unless `path`'s extension names an output format
+// (see CreateImageOutput), the file that it would replace is a regular file
+// or none yet (see OutputTarget), and that file's folder exists and files can
+// be made in it, so that a render is not run for an output that cannot be
+// kept.
 void CheckImageFileWritable(const std::string& path);
 
 // Writes the image into the pending file, in the format that the extension
 // of its final name chooses. Float formats (OpenEXR, TIFF) get R, G, B, A and
 // Z as 32-bit floats; the others get R, G, B and A (R, G and B where the
 // format has no alpha), clamped to 0 to 1 and stored at 16 bits where the
-// format allows, else 8.
+// format allows, else 8. Throws ImageFileError naming the final name when
+// the file cannot be written whole.
 void WriteImage(const Image& image, PendingFile& file);
 
 // WriteImage through a pending file that is put in place once complete: a

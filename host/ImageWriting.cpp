@@ -1,15 +1,13 @@
 #include "host/ImageFileFailures.h"
 #include "host/ImageFiles.h"
+#include "host/OutputFormats.h"
+#include "host/OutputTarget.h"
 #include "host/PendingFile.h"
 
 #include <OpenImageIO/filesystem.h>
 #include <OpenImageIO/imageio.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -65,63 +63,73 @@ float ClampToUnit(float value)
     return value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
 }
 
-void PackRow(const Image& image, int y, const FileLayout& layout, std::vector<float>& row)
+// Packs rows `begin` to `end` of the image into `samples`, interleaved.
+void PackRows(const Image& image, int begin, int end, const FileLayout& layout, std::vector<float>& samples)
 {
-    const float* pixel = image.Row(y);
-    float* sample = row.data();
-    for (int x = 0; x < image.Width(); ++x) {
-        for (int slot : layout.slots) {
-            *sample++ = layout.clampToUnit ? ClampToUnit(pixel[slot]) : pixel[slot];
+    float* sample = samples.data();
+    for (int y = begin; y < end; ++y) {
+        const float* pixel = image.Row(y);
+        for (int x = 0; x < image.Width(); ++x) {
+            for (int slot : layout.slots) {
+                *sample++ = layout.clampToUnit ? ClampToUnit(pixel[slot]) : pixel[slot];
+            }
+            pixel += Image::kSlots;
         }
-        pixel += Image::kSlots;
     }
 }
 
-std::unique_ptr<ImageOutput> CreateOutput(const std::string& path)
-{
-    std::unique_ptr<ImageOutput> output = ImageOutput::create(path);
-    if (!output) {
-        OIIO::geterror();
-        FailToWrite(path, "its extension names no image format that can be written");
-    }
-    return output;
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// OpenImageIO's reason for a failed write; some writers (FITS) give none.
+// OpenImageIO's reason for a failed write; some writers give none.
 std::string WriteFailure(ImageOutput& output)
 {
     const std::string why = FirstLine(output.geterror());
     return why.empty() ? "the image library gave no reason" : why;
 }
 
-// Writes every row through the open output and closes it.
-void EncodeImage(const Image& image, ImageOutput& output, const FileLayout& layout, const std::string& path)
+// The rows given to the encoder at a time: one scanline, or one row of tiles
+// for the encoders that write tiles only (IFF), which refuse scanlines
+// without a word.
+int RowsPerWrite(const ImageOutput& output)
 {
-    std::vector<float> row(static_cast<size_t>(image.Width()) * layout.slots.size());
-    for (int y = 0; y < image.Height(); ++y) {
-        PackRow(image, y, layout, row);
-        if (!output.write_scanline(y, 0, TypeDesc::FLOAT, row.data())) {
+    return std::max(output.spec().tile_height, 1);
+}
+
+// Rows `begin` to `end` of the image, counted from the top of the file's
+// pixels wherever they lie.
+bool WriteRows(ImageOutput& output, int begin, int end, const float* samples)
+{
+    const ImageSpec& spec = output.spec();
+    if (spec.tile_width > 0) {
+        return output.write_tiles(spec.x, spec.x + spec.width, spec.y + begin, spec.y + end, spec.z, spec.z + 1,
+                                  TypeDesc::FLOAT, samples);
+    }
+    return output.write_scanlines(spec.y + begin, spec.y + end, spec.z, TypeDesc::FLOAT, samples);
+}
+
+// Writes every row through the open output and closes it. Gives the error
+// that the encoder recorded while it reported success, if any (none: empty):
+// JPEG 2000 records that it cannot encode an image under 32 pixels a side,
+// with a broken file written; TIFF that it did not add an Exif block, with a
+// sound file written.
+std::string EncodeImage(const Image& image, ImageOutput& output, const FileLayout& layout, const std::string& path)
+{
+    const int rows = RowsPerWrite(output);
+    std::vector<float> samples(static_cast<size_t>(image.Width()) * static_cast<size_t>(rows) * layout.slots.size());
+    for (int y = 0; y < image.Height(); y += rows) {
+        const int end = std::min(y + rows, image.Height());
+        PackRows(image, y, end, layout, samples);
+        if (!WriteRows(output, y, end, samples.data())) {
             FailToWrite(path, WriteFailure(output));
         }
     }
     if (!output.close()) {
         FailToWrite(path, WriteFailure(output));
     }
+    return FirstLine(output.geterror());
 }
 
-// Encoders that write their own file may ignore a failed write: SGI, FITS
-// and HEIF report success for a file that a full disk cut short. Such a file
-// must read back whole before it may replace anything.
-void CheckFileReadsBack(const Image& image, const std::string& written, const std::string& path)
+// Fails with `why` unless the written file reads back whole, at the image's
+// size.
+void CheckFileReadsBack(const Image& image, const std::string& written, const std::string& path, const std::string& why)
 {
     try {
         const Recycled<Image> back = ReadImageFile(written);
@@ -130,28 +138,27 @@ void CheckFileReadsBack(const Image& image, const std::string& written, const st
         }
     } catch (const ImageFileError&) {
     }
-    FailToWrite(path, "the written file does not read back whole (is the disk full?)");
+    FailToWrite(path, why);
 }
 
 }  // namespace
 
 void CheckImageFileWritable(const std::string& path)
 {
-    struct stat status;
-    if (path.empty() || path.back() == '/' || (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))) {
-        FailToWrite(path, "it is a folder");
-    }
-    CreateOutput(path);
-    if (access(FolderOf(path).c_str(), W_OK | X_OK) != 0) {
-        FailToWrite(path, std::strerror(errno));
-    }
+    const std::string target = OutputTarget(path);
+    CreateImageOutput(path);
+    CheckTargetFolder(path, target);
 }
 
 // Where the format allows it the file is encoded in memory and then written
 // by the pending file, whose writes are all checked: some encoders ignore a
 // failed write (PNG leaves a cut file and reports success) or end the process
 // (JPEG on a full disk). The few formats that cannot be encoded in memory
-// write the temporary file themselves, which is then read back.
+// write the temporary file themselves, and may ignore a failed write too
+// (SGI and HEIF report success for a file that a full disk cut short); an
+// encoder that recorded an error while it reported success may have written
+// a broken file. Such files must read back whole before they may replace
+// anything.
 void WriteImage(const Image& image, PendingFile& file)
 {
     const std::string& path = file.FinalPath();
@@ -159,7 +166,7 @@ void WriteImage(const Image& image, PendingFile& file)
     // an error still writes into its proxy when it goes.
     std::vector<unsigned char> encoded;
     OIIO::Filesystem::IOVecOutput memory(encoded);
-    std::unique_ptr<ImageOutput> output = CreateOutput(path);
+    std::unique_ptr<ImageOutput> output = CreateImageOutput(path);
     const FileLayout layout = LayoutFor(*output);
     const bool inMemory = output->supports("ioproxy") && output->set_ioproxy(&memory);
     // The temporary name keeps the extension, from which some encoders
@@ -167,11 +174,13 @@ void WriteImage(const Image& image, PendingFile& file)
     if (!output->open(file.TemporaryPath(), SpecFor(image, layout))) {
         FailToWrite(path, WriteFailure(*output));
     }
-    EncodeImage(image, *output, layout, path);
+    const std::string recorded = EncodeImage(image, *output, layout, path);
     if (inMemory) {
         file.Write(encoded);
-    } else {
-        CheckFileReadsBack(image, file.TemporaryPath(), path);
+    }
+    if (!inMemory || !recorded.empty()) {
+        CheckFileReadsBack(image, file.TemporaryPath(), path,
+                           recorded.empty() ? "the written file does not read back whole (is the disk full?)" : recorded);
     }
 }
 

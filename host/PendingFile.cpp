@@ -1,8 +1,10 @@
 #include "host/PendingFile.h"
 
 #include "host/ImageFileFailures.h"
+#include "host/OutputTarget.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,15 +31,15 @@ std::string UniquePart()
 // The longest file name that common Linux file systems take.
 constexpr size_t kLongestFileName = 255;
 
-// "dir/name.ext" gives "dir/.name.<unique>.ext": hidden, in the same folder,
-// with the extension kept so that the file still says what it is. The stem
-// is shortened where needed, so that any name that can be written can also
-// be written under its temporary name.
-std::string TemporaryName(const std::string& path)
+// "dir/name.ext" gives "dir/.name.<unique>.ext": hidden, in the target's
+// folder, with the extension of the name given kept, so that the file still
+// says what it is and the encoders that choose their variant by it (JPEG
+// 2000) choose the one asked for. The stem is shortened where needed, so that
+// any name that can be written can also be written under its temporary name.
+std::string TemporaryName(const std::string& target, const std::string& path)
 {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = path.substr(folder.size());
+    const std::string folder = FolderPart(target);
+    const std::string name = path.substr(FolderPart(path).size());
     const size_t dot = name.rfind('.');
     const bool hasExtension = dot != std::string::npos && dot > 0;
     const std::string extension = hasExtension ? name.substr(dot) : "";
@@ -66,13 +68,36 @@ bool WriteWhole(int descriptor, const unsigned char* data, size_t size)
     return true;
 }
 
+// Gives the file the owner and group of `status`, or failing that (only root
+// may give a file away) the group, which its members may; whether either was
+// given. A file left as it is stays this user's, as a new file would be.
+bool TakeOwner(const std::string& file, const struct stat& status)
+{
+    return chown(file.c_str(), status.st_uid, status.st_gid) == 0
+        || chown(file.c_str(), static_cast<uid_t>(-1), status.st_gid) == 0;
+}
+
+// A file that replaces another takes its owner where it can, and always its
+// permissions, so that a private file stays private.
+void TakeOwnerAndMode(const std::string& file, const std::string& replaced, const std::string& path)
+{
+    struct stat status;
+    if (stat(replaced.c_str(), &status) != 0) {
+        return;
+    }
+    TakeOwner(file, status);
+    if (chmod(file.c_str(), status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) != 0) {
+        FailToWrite(path, std::strerror(errno));
+    }
+}
+
 }  // namespace
 
-PendingFile::PendingFile(const std::string& path) : finalPath(path)
+PendingFile::PendingFile(const std::string& path) : finalPath(path), targetPath(OutputTarget(path))
 {
     constexpr int kAttempts = 100;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const std::string candidate = TemporaryName(path);
+        const std::string candidate = TemporaryName(targetPath, path);
         // 0666 lets the umask decide the permissions, as for any new file.
         const int descriptor = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0) {
@@ -111,7 +136,8 @@ void PendingFile::Write(const std::vector<unsigned char>& bytes)
 
 void PendingFile::Commit()
 {
-    if (std::rename(temporaryPath.c_str(), finalPath.c_str()) != 0) {
+    TakeOwnerAndMode(temporaryPath, targetPath, finalPath);
+    if (std::rename(temporaryPath.c_str(), targetPath.c_str()) != 0) {
         FailToWrite(finalPath, std::strerror(errno));
     }
     committed = true;

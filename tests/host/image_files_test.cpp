@@ -215,7 +215,8 @@ TEST(ImageFilesTest, UnwritableOutputsAreRefusedBeforeAnyWork)
         return std::string("no error");
     };
     EXPECT_EQ(messageOf(folder.File("out.nosuchformat")),
-              "cannot write " + folder.File("out.nosuchformat") + ": its extension names no image format that can be written");
+              "cannot write " + folder.File("out.nosuchformat") + ": its extension names no image format; the output extensions "
+                  "are bmp, dpx, exr, gif, hdr, heic, iff, jp2, jpg, png, ppm, rla, sgi, tga, tif, webp");
     EXPECT_EQ(messageOf(folder.File("none/out.exr")), "cannot write " + folder.File("none/out.exr") + ": No such file or directory");
     EXPECT_EQ(messageOf(folder.File("")), "cannot write " + folder.File("") + ": it is a folder");
     EXPECT_EQ(messageOf(folder.File("out.exr")), "no error");

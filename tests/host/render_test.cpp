@@ -238,7 +238,13 @@ constexpr const char* kCutFile = "the written file does not read back whole (is 
 INSTANTIATE_TEST_SUITE_P(Formats, FullDiskTest,
                          ::testing::Values(FullDiskCase{"png", "File too large"}, FullDiskCase{"jpg", "File too large"},
                                            FullDiskCase{"exr", "File too large"}, FullDiskCase{"tif", "File too large"},
-                                           FullDiskCase{"sgi", kCutFile}, FullDiskCase{"fits", kCutFile}),
+                                           FullDiskCase{"bmp", "File too large"}, FullDiskCase{"dpx", "File too large"},
+                                           FullDiskCase{"gif", "File too large"}, FullDiskCase{"hdr", "File too large"},
+                                           FullDiskCase{"iff", "File too large"}, FullDiskCase{"jp2", "File too large"},
+                                           FullDiskCase{"ppm", "File too large"}, FullDiskCase{"tga", "File too large"},
+                                           FullDiskCase{"webp", "File too large"}, FullDiskCase{"sgi", kCutFile},
+                                           FullDiskCase{"rla", kCutFile}, FullDiskCase{"heic", kCutFile},
+                                           FullDiskCase{"avif", kCutFile}),
                          [](const ::testing::TestParamInfo<FullDiskCase>& info) {
                              return std::string(info.param.extension);
                          });
