@@ -1,10 +1,12 @@
 #include "tool/PellumbraOperator.h"
 
 #include "engine/ControlValue.h"
+#include "engine/FiniteRed.h"
 #include "sdk/HostDoc.h"
 #include "sdk/Image.h"
 #include "sdk/Output.h"
 #include "sdk/Platform.h"
+#include "tool/ControlNames.h"
 #include "tool/HeldImage.h"
 #include "tool/KernelTableSize.h"
 #include "tool/RenderPasses.h"
@@ -69,6 +71,7 @@ Road WriteBaseAndCollectSplats(PellumbraOperator& op)
 
 void BuildKernelTable(PellumbraOperator& op)
 {
+    EnsureFiniteRed(op.blurImage, BlurImageLink::kName);
     const std::uint64_t lastEntry = KernelTableLastEntry(op.sourceImage->Width(), op.maxBlur);
     EnsureKernelTableFits(KernelTableBytes(lastEntry), KernelTableByteLimit(), op.settingsType > 0.5f);
     op.kernelTable.reserve(static_cast<std::size_t>(lastEntry) + 1);

@@ -110,16 +110,19 @@ TEST_F(RenderRequestTest, WithNormalizationAFlatImageStaysFlat)
     const struct {
         const char* name;
         double blurStyle;
+        double badBokeh;
         int blurWidth;
         int blurHeight;
+        float blurValue;
     } cases[] = {
-        {"disk", 0.0, 0, 0},
-        {"polygon", 1.0, 0, 0},
-        {"gaussian", 2.0, 0, 0},
-        {"airy disk", 3.0, 0, 0},
-        {"custom 1 x 1", 0.0, 1, 1},
-        {"custom 2 x 7", 0.0, 2, 7},
-        {"custom 64 x 3", 0.0, 64, 3},
+        {"disk", 0.0, 0.0, 0, 0, 0.0f},
+        {"polygon", 1.0, 0.0, 0, 0, 0.0f},
+        {"gaussian", 2.0, 0.0, 0, 0, 0.0f},
+        {"airy disk", 3.0, 0.0, 0, 0, 0.0f},
+        {"custom 1 x 1", 0.0, 0.0, 1, 1, 1.0f},
+        {"custom 2 x 7", 0.0, 0.0, 2, 7, 1.0f},
+        {"custom 64 x 3", 0.0, 0.0, 64, 3, 1.0f},
+        {"custom 4 x 4 whose sums a float cannot hold", 0.0, 0.0, 4, 4, 3.0e38f},
     };
     Blur(10.0, 1.0);
     SetControl("FocusPosition", 0.5);
@@ -128,9 +131,12 @@ TEST_F(RenderRequestTest, WithNormalizationAFlatImageStaysFlat)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetControl("BlurStyle", c.blurStyle);
+        SetControl("BadBokeh", c.badBokeh);
         ImagePtr kernel;
         if (c.blurWidth > 0) {
-            kernel = MakeImage(c.blurWidth, c.blurHeight, [](int, int) { return Pixel{1.0f, 1.0f, 1.0f, 1.0f, 0.0f}; });
+            kernel = MakeImage(c.blurWidth, c.blurHeight, [&](int, int) {
+                return Pixel{c.blurValue, c.blurValue, c.blurValue, c.blurValue, 0.0f};
+            });
         }
         Connect("BlurImage", kernel.get());
 
@@ -402,6 +408,44 @@ TEST_F(RenderRequestTest, AnErrorOnTheRoadIsReportedOnTheConsoleAndSetsNoOutput)
     ImagePtr small = MakeImage(16, 1, [](int x, int) { return Pixel{1.0f, 1.0f, 1.0f, 1.0f, x / 16.0f}; });
     Connect("Input", small.get());
     EXPECT_TRUE(Render()) << "the next request starts afresh";
+}
+
+// One value that is not finite would make every weight, and so every output
+// pixel, NaN. Only the red channel is a kernel: the others may hold anything.
+TEST_F(RenderRequestTest, AKernelImageWithARedValueThatIsNotFiniteIsRefused)
+{
+    const struct {
+        const char* name;
+        int slot;
+        float value;
+        bool refused;
+    } cases[] = {
+        {"NaN in red", kRed, kNaN, true},
+        {"infinity in red", kRed, kInfinity, true},
+        {"minus infinity in red", kRed, -kInfinity, true},
+        {"NaN in green", kGreen, kNaN, false},
+    };
+    Blur(25.0, 1.0);
+    ImagePtr input = MakeImage(8, 8, [](int x, int) { return Pixel{0.5f, 0.5f, 0.5f, 1.0f, x / 7.0f}; });
+    Connect("Input", input.get());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines.clear();
+        ImagePtr kernel = MakeImage(3, 2, [](int, int) { return Pixel{1.0f, 1.0f, 1.0f, 1.0f, 0.0f}; });
+        kernel->Row(1)[2 * Image::kSlots + c.slot] = c.value;
+        Connect("BlurImage", kernel.get());
+
+        ImagePtr output = Render();
+
+        EXPECT_EQ(output == nullptr, c.refused);
+        ASSERT_EQ(lines.size(), 1u);
+        if (c.refused) {
+            EXPECT_EQ(lines[0], ConsoleLine(kConsoleError, "Pellumbra error: Blur image has a red value that is not a "
+                                                           "finite number at column 2, row 1\n"));
+        } else {
+            EXPECT_TRUE(IsTimingLine(lines[0])) << lines[0].second;
+        }
+    }
 }
 
 TEST_F(RenderRequestTest, AFailedPreparationReachesTheCallerWithoutAConsoleLine)
