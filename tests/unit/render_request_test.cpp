@@ -119,6 +119,7 @@ TEST_F(RenderRequestTest, WithNormalizationAFlatImageStaysFlat)
         {"polygon", 1.0, 0.0, 0, 0, 0.0f},
         {"gaussian", 2.0, 0.0, 0, 0, 0.0f},
         {"airy disk", 3.0, 0.0, 0, 0, 0.0f},
+        {"disk with a bad bokeh whose rim a float cannot hold", 0.0, 1e38, 0, 0, 0.0f},
         {"custom 1 x 1", 0.0, 0.0, 1, 1, 1.0f},
         {"custom 2 x 7", 0.0, 0.0, 2, 7, 1.0f},
         {"custom 64 x 3", 0.0, 0.0, 64, 3, 1.0f},
