@@ -358,10 +358,14 @@ TEST_F(RenderRequestTest, AnAbortedRequestGivesItsOutputBackAndSetsNone)
     } cases[] = {
         {"after the first row of pass 1", 8, 4, false, [this] { op->SetAbortFlag(1); }},
         {"after the kernel table (no rows to poll before it)", 100, 0, false, [this] { op->SetAbortFlag(1); }},
-        {"while the chunks run", 64, 64, true,
+        {"while the scatter's chunks run", 64, 64, true,
          [this] {
              ThreadedOperator::SetWorkerCount(1);
-             ThreadedOperator::SetProgressObserver([this](long, long) { op->SetAbortFlag(1); });
+             ThreadedOperator::SetProgressObserver([this](long, long) {
+                 if (op->chunkPhase == ChunkPhase::Scatter) {
+                     op->SetAbortFlag(1);
+                 }
+             });
          }},
         {"after the first row of pass 3", 16, 8, true,
          [this] { onLine = [this](int, const std::string&) { op->SetAbortFlag(1); }; }},
@@ -384,6 +388,28 @@ TEST_F(RenderRequestTest, AnAbortedRequestGivesItsOutputBackAndSetsNone)
         onLine = nullptr;
         op->SetAbortFlag(0);
         EXPECT_TRUE(Render()) << "the next request starts afresh";
+    }
+}
+
+// With one worker the table's bands run in index order. The flag is set when
+// the first one is done: every later band stops before its first entry, the
+// scatter never starts (no timing line) and the request sets no output.
+TEST_F(RenderRequestTest, AnAbortWhileTheKernelTableIsBuiltEndsTheRequestBeforeTheScatter)
+{
+    // 100 wide, MaxBlurSize 25: entries 0 to 2500, dealt to 256 bands; band 0
+    // holds entries 1, 257, 513, ...
+    Blur(25.0, 1.0);
+    ImagePtr input = MakeImage(100, 2, [](int x, int) { return Pixel{1.0f, 1.0f, 1.0f, 1.0f, x / 100.0f}; });
+    Connect("Input", input.get());
+    ThreadedOperator::SetWorkerCount(1);
+    ThreadedOperator::SetProgressObserver([this](long, long) { op->SetAbortFlag(1); });
+
+    EXPECT_FALSE(Render());
+
+    EXPECT_TRUE(lines.empty());
+    ASSERT_EQ(op->kernelTable.size(), 2501u);
+    for (std::size_t n = 1; n <= 2500; ++n) {
+        ASSERT_EQ(op->kernelTable[n].empty(), (n - 1) % 256 != 0) << "entry " << n;
     }
 }
 

@@ -1,0 +1,67 @@
+#include "tool/PellumbraOperator.h"
+
+#include "engine/FiniteRed.h"
+#include "tool/ControlNames.h"
+#include "tool/HeldImage.h"
+#include "tool/KernelTableBands.h"
+#include "tool/KernelTableSize.h"
+#include "tool/RenderPasses.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// Kernels are made at sizes of n x 0.01 pixels, each at least 3 pixels wide.
+constexpr double kKernelSizeStep = 0.01;
+constexpr int kMinKernelSide = 3;
+
+// Entry n: its kernel drawn (or the custom kernel resized), converted to
+// weights and given back at once. Entry n alone is written.
+void BuildKernelEntry(PellumbraOperator& op, std::uint64_t n)
+{
+    const double size = static_cast<double>(n) * kKernelSizeStep;
+    HeldImage kernel(op.MakeKernel(size, size, op.blurImage, kMinKernelSide));
+    if (kernel.Get() != nullptr) {
+        op.KernelImageToWeights(kernel.Get(), &op.kernelTable[static_cast<std::size_t>(n)]);
+    }
+}
+
+// The chunks of the table's DoMultiProcess run the table's bands while it
+// lasts; the operator's chunks scatter again afterwards, however it ends.
+class KernelTablePhase {
+public:
+    explicit KernelTablePhase(PellumbraOperator& op) : op(op) { op.chunkPhase = ChunkPhase::KernelTable; }
+    ~KernelTablePhase() { op.chunkPhase = ChunkPhase::Scatter; }
+
+    KernelTablePhase(const KernelTablePhase&) = delete;
+    KernelTablePhase& operator=(const KernelTablePhase&) = delete;
+
+private:
+    PellumbraOperator& op;
+};
+
+}  // namespace
+
+void BuildKernelTable(PellumbraOperator& op, Request* request)
+{
+    EnsureFiniteRed(op.blurImage, BlurImageLink::kName);
+    const std::uint64_t lastEntry = KernelTableLastEntry(op.sourceImage->Width(), op.maxBlur);
+    EnsureKernelTableFits(KernelTableBytes(lastEntry), KernelTableByteLimit(), op.settingsType > 0.5f);
+    op.kernelTable.resize(static_cast<std::size_t>(lastEntry) + 1);
+    op.kernelTable[0] = {1.0f};
+    const KernelTablePhase phase(op);
+    op.DoMultiProcess(request, KernelTableBandCount(lastEntry));
+}
+
+void BuildKernelBand(PellumbraOperator& op, long band)
+{
+    const std::uint64_t lastEntry = op.kernelTable.size() - 1;
+    const KernelBand entries = KernelBandOf(band, lastEntry);
+    for (std::uint64_t n = entries.first; n <= lastEntry; n += entries.step) {
+        if (op.AbortFlag() != 0) {
+            return;
+        }
+        BuildKernelEntry(op, n);
+    }
+}
