@@ -6,21 +6,19 @@
 #include "tool/KernelTableBands.h"
 #include "tool/KernelTableSize.h"
 #include "tool/RenderPasses.h"
+#include "tool/RequestMemory.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 namespace {
 
-// Kernels are made at sizes of n x 0.01 pixels, each at least 3 pixels wide.
-constexpr double kKernelSizeStep = 0.01;
-constexpr int kMinKernelSide = 3;
-
 // Entry n: its kernel drawn (or the custom kernel resized), converted to
 // weights and given back at once. Entry n alone is written.
 void BuildKernelEntry(PellumbraOperator& op, std::uint64_t n)
 {
-    const double size = static_cast<double>(n) * kKernelSizeStep;
+    const double size = KernelEntrySize(n);
     HeldImage kernel(op.MakeKernel(size, size, op.blurImage, kMinKernelSide));
     if (kernel.Get() != nullptr) {
         op.KernelImageToWeights(kernel.Get(), &op.kernelTable[static_cast<std::size_t>(n)]);
@@ -47,11 +45,12 @@ void BuildKernelTable(PellumbraOperator& op, Request* request)
 {
     EnsureFiniteRed(op.blurImage, BlurImageLink::kName);
     const std::uint64_t lastEntry = KernelTableLastEntry(op.sourceImage->Width(), op.maxBlur);
-    EnsureKernelTableFits(KernelTableBytes(lastEntry), KernelTableByteLimit(), op.settingsType > 0.5f);
+    const long bands = KernelTableBandCount(lastEntry);
+    EnsureRequestFitsMemory(op, lastEntry, std::min<long>(ThreadedOperator::WorkerCount(), bands));
     op.kernelTable.resize(static_cast<std::size_t>(lastEntry) + 1);
     op.kernelTable[0] = {1.0f};
     const KernelTablePhase phase(op);
-    op.DoMultiProcess(request, KernelTableBandCount(lastEntry));
+    op.DoMultiProcess(request, bands);
 }
 
 void BuildKernelBand(PellumbraOperator& op, long band)

@@ -28,8 +28,8 @@ public:
     // the preparation (a missing input, a depth map of another size) reach the
     // caller; a std::exception on the road after it is printed as "Pellumbra
     // error: <what>" (class 60) and the request ends normally without output.
-    // A blur that needs a kernel table above the memory limit of
-    // tool/KernelTableSize.h is such an error.
+    // A blur that needs more memory than the limit of tool/RequestMemory.h,
+    // and a blur image with a red value that is not finite, are such errors.
     void Process(Request* request) override;
     // Runs the coupling and visibility rules for a change with a value; hands
     // a change without one to the base.

@@ -33,6 +33,11 @@ Road WriteBaseAndCollectSplats(PellumbraOperator& op)
     const int height = op.sourceImage->Height();
     const int depthSlot = DepthSlot(op.blurChannel);
     const bool everyPixel = op.normalize > 0.5f;
+    // Every pixel makes a splat: the list takes exactly that, where growing
+    // by appending would hold up to half as much again while it moves.
+    if (everyPixel) {
+        op.splats.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    }
     PixelAccess source;
     PixelAccess depth;
     PixelAccess result;

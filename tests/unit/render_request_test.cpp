@@ -1,6 +1,5 @@
 #include "RenderFixture.h"
 
-#include "tool/KernelTableSize.h"
 
 #include <gtest/gtest.h>
 
@@ -415,21 +414,33 @@ TEST_F(RenderRequestTest, AnAbortWhileTheKernelTableIsBuiltEndsTheRequestBeforeT
 
 // An image 50000 pixels wide blurred by 25 % of its width asks for kernels up
 // to 12500 pixels: 1250001 entries, 65119793750801 weights, 260479225003244
-// bytes, more than any machine has.
+// bytes (248412347 MB), more than any machine has. Beside them the request
+// holds 40 bytes a pixel of output image and accumulators and 48 of splats,
+// its one worker a kernel image of side 12501 (3125500020 bytes), and the
+// allocator's 3881469 heaps of table and the worker's last leave up to 32 MiB
+// each: 372621540 MB in all. The limit depends on the memory available at the
+// time.
 TEST_F(RenderRequestTest, AnErrorOnTheRoadIsReportedOnTheConsoleAndSetsNoOutput)
 {
     Blur(25.0, 1.0);
+    ThreadedOperator::SetWorkerCount(1);
     ImagePtr input = MakeImage(50000, 1, [](int x, int) { return Pixel{1.0f, 1.0f, 1.0f, 1.0f, (x % 100) / 100.0f}; });
     Connect("Input", input.get());
-    const KernelTableLimit limit = KernelTableByteLimit();
 
     EXPECT_FALSE(Render());
 
-    const std::string expected = "Pellumbra error: kernel table needs 248412347 MB, more than the " +
-                                 std::to_string(limit.bytes / 1048576) + " MB allowed (" + limit.basis +
-                                 "); lower Max Blur Size\n";
+    const std::string head =
+        "Pellumbra error: render needs 372621540 MB (kernel table 248412347 MB), more than the ";
+    const std::string tail = " MB allowed (memory available, less room for the host); lower Max Blur Size\n";
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], ConsoleLine(kConsoleError, expected));
+    const std::string& text = lines[0].second;
+    EXPECT_EQ(lines[0].first, kConsoleError);
+    ASSERT_GT(text.size(), head.size() + tail.size()) << text;
+    EXPECT_EQ(text.substr(0, head.size()), head);
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    EXPECT_EQ(text.substr(head.size(), text.size() - head.size() - tail.size()).find_first_not_of("0123456789"),
+              std::string::npos)
+        << text;
     EXPECT_TRUE(op->kernelTable.empty());
 
     ImagePtr small = MakeImage(16, 1, [](int x, int) { return Pixel{1.0f, 1.0f, 1.0f, 1.0f, x / 16.0f}; });
