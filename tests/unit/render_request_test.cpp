@@ -448,6 +448,31 @@ TEST_F(RenderRequestTest, AnErrorOnTheRoadIsReportedOnTheConsoleAndSetsNoOutput)
     EXPECT_TRUE(Render()) << "the next request starts afresh";
 }
 
+// A bad bokeh that is not a number draws kernels of NaN, which the workers
+// refuse as they convert them: the first refusal reaches the request's
+// error boundary, every kernel image is given back, and the next request
+// starts afresh.
+TEST_F(RenderRequestTest, AKernelRefusedOnAWorkerEndsTheRequestWithItsError)
+{
+    Blur(25.0, 1.0);
+    SetControl("BadBokeh", std::nan(""));
+    ThreadedOperator::SetWorkerCount(4);
+    ImagePtr input = MakeImage(100, 2, [](int x, int) { return Pixel{1.0f, 1.0f, 1.0f, 1.0f, x / 100.0f}; });
+    Connect("Input", input.get());
+
+    EXPECT_FALSE(Render());
+
+    const std::string head = "Pellumbra error: kernel image of ";
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].first, kConsoleError);
+    EXPECT_EQ(lines[0].second.substr(0, head.size()), head);
+    EXPECT_NE(lines[0].second.find(" pixels has a red value that is not a finite number at column "), std::string::npos)
+        << lines[0].second;
+
+    SetControl("BadBokeh", 0.0);
+    EXPECT_TRUE(Render()) << "the next request starts afresh";
+}
+
 // One value that is not finite would make every weight, and so every output
 // pixel, NaN. Only the red channel is a kernel: the others may hold anything.
 TEST_F(RenderRequestTest, AKernelImageWithARedValueThatIsNotFiniteIsRefused)
