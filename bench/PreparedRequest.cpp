@@ -61,7 +61,7 @@ void PreparedRequest::CollectSplats()
 
 void PreparedRequest::BuildKernels()
 {
-    BuildKernelTable(*tool);
+    BuildKernelTable(*tool, &request);
 }
 
 void PreparedRequest::ReleaseKernels()

@@ -103,11 +103,14 @@ median "BM_KernelWindowAlone/" | jq -rs '"The adders alone, on one row of 1024 c
 echo
 echo "### The kernel table alone (ms), 1920-pixel-wide picture"
 echo
-echo "| blur style | maxBlur 24 px | 48 px | 96 px | weights at 96 px |"
-echo "|---|---|---|---|---|"
+echo "| blur style | workers | maxBlur 24 px | 48 px | 96 px | weights at 96 px |"
+echo "|---|---|---|---|---|---|"
 for style in 0 1 2 3 4; do
-  median "BM_KernelTable/style:$style/" | jq -rs '[.[0].label] + map(.real_time) + [.[2].weights] | @tsv' |
-    awk -F '\t' '{ printf "| %s | %.1f | %.1f | %.1f | %.3ge6 |\n", $1, $2, $3, $4, $5 / 1e6 }'
+  for workers in $(printf '%s\n' 1 "$cores" | uniq); do
+    median "BM_KernelTable/style:$style/" | jq -cs --arg w "$workers" 'map(select(.run_name | endswith("/workers:" + $w + "/real_time")))' |
+      jq -r --arg w "$workers" '[(.[0].label | split(",")[0]), $w] + map(.real_time) + [.[2].weights] | @tsv' |
+      awk -F '\t' '{ printf "| %s | %s | %.1f | %.1f | %.1f | %.3ge6 |\n", $1, $2, $3, $4, $5, $6 / 1e6 }'
+  done
 done
 echo
 echo "### The whole render: sample scene 1920 × 1080, \`pellumbra render\`, Simple, FocusPosition 4.6, hexagon"
@@ -121,7 +124,7 @@ echo
 scatterOne=$(awk '$1 == "2.5" && $2 == 1 { print $4 }' "$renders")
 scatterAll=$(awk -v c="$cores" '$1 == "2.5" && $2 == c { print $4 }' "$renders")
 wallAll=$(awk -v c="$cores" '$1 == "5" && $2 == c { print $3 }' "$renders")
-table=$(median "BM_KernelTable/style:1/maxBlur_px:96" | jq -r '.real_time')
+table=$(median "BM_KernelTable/style:1/maxBlur_px:96/workers:$cores/" | jq -r '.real_time')
 awk -v one="$scatterOne" -v all="$scatterAll" -v cores="$cores" -v wall="$wallAll" -v table="$table" 'BEGIN {
   printf "- Scatter at MaxBlurSize 2.5 (timing lines): %s ms on 1 worker, %s ms on %d: %.2f× (target 0.75 × %d = %.2f×).\n",
     one, all, cores, one / all, cores, 0.75 * cores

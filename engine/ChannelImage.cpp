@@ -150,3 +150,10 @@ float* ChannelImage::AllocateFloats() const
     }
     return static_cast<float*>(AllocateBlock(static_cast<size_t>(pitch), static_cast<size_t>(height), sizeof(float)));
 }
+
+double ChannelImage::StorageBytes() const
+{
+    const double rgba = static_cast<double>(width) * height * sizeof(Color);
+    const double floats = static_cast<double>(pitch) * height * sizeof(float);
+    return rgba * static_cast<double>(rgbaChannels.size()) + floats * static_cast<double>(floatChannels.size());
+}

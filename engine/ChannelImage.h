@@ -50,6 +50,10 @@ public:
     // Frees every channel and forgets them; the size stays.
     void Clear();
 
+    // The bytes of every channel's storage: width x height Colors for an RGBA
+    // channel, pitch x height floats for a float one.
+    double StorageBytes() const;
+
     int pitch;
     int width;
     int height;

@@ -6,8 +6,7 @@
 Image* DofEngine::MakeDiskKernel(double size, int minSize)
 {
     const double radius = DiskRadius(size);
-    const double bokeh = badBokeh;
-    const double rimPeak = RimPeak(bokeh);
+    const DiskBrightness brightness = BrightnessOf(badBokeh);
     return DrawKernelImage(sourceImage, KernelSide(size, minSize),
-                           [=](double, double, double d) { return DiskProfile(d, radius, bokeh, rimPeak); });
+                           [=](double, double, double d) { return DiskProfile(d, radius, brightness); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cfloat>
 #include <cmath>
 
 // The radial profile shared by the disk and the polygon.
@@ -14,28 +15,52 @@ inline double DiskRadius(double size)
     return radius < lowest ? lowest : radius;
 }
 
-// The value at distance d for an edge `edge` pixels out: 1 + 4 badBokeh
-// (d / edge)^4 up to the edge, then a one-pixel rim falling linearly from
-// rimPeak = 1 + 4 badBokeh to 0 at edge + 1; 0 beyond. Both bounds count as
-// inside. A NaN edge gives 0.
+// The profile's three constants for one kernel: inside the edge the value is
+// base + brightening (d / edge)^4, and the rim falls linearly from rimPeak to
+// 0 across one pixel beyond it.
 //
-// Without bad bokeh the inside is flat: (d / edge)^4 is at most 1 there, and
-// 0 times it is 0, so 1 is what the formula gives, to the last bit. The
-// power, most of the cost of drawing a kernel, is then left out.
-inline double DiskProfile(double d, double edge, double badBokeh, double rimPeak)
+// For a bad bokeh b whose rim peak 1 + 4b a float can hold they are 1, 4b
+// and 1 + 4b. A larger |b| would write values beyond the float range into the
+// kernel image (infinities, whose weights are NaN): the whole profile is then
+// divided by |4b|, giving 1 / |4b|, the sign of b and their sum. The kernel's
+// weights are its values over the sum of their magnitudes, which such a
+// constant factor does not change; every kernel a float can hold is drawn as
+// before, to the last bit.
+struct DiskBrightness {
+    double base;
+    double brightening;
+    double rimPeak;
+};
+
+inline DiskBrightness BrightnessOf(double badBokeh)
 {
-    if (d <= edge) {
-        const double brightening = 4.0 * badBokeh;
-        return brightening == 0.0 ? 1.0 : 1.0 + brightening * std::pow(d / edge, 4.0);
+    const double brightening = 4.0 * badBokeh;
+    const double rimPeak = 1.0 + brightening;
+    if (std::fabs(rimPeak) <= static_cast<double>(FLT_MAX)) {
+        return DiskBrightness{1.0, brightening, rimPeak};
     }
-    if (d <= edge + 1.0) {
-        return (edge + 1.0 - d) * rimPeak;
-    }
-    return 0.0;
+    // 0.25 / |b| rather than 1 / |4b|: 4b overflows for |b| beyond DBL_MAX / 4.
+    const double base = 0.25 / std::fabs(badBokeh);
+    const double sign = std::copysign(1.0, badBokeh);
+    return DiskBrightness{base, sign, base + sign};
 }
 
-// 1 + 4 badBokeh: the profile's value at the edge.
-inline double RimPeak(double badBokeh)
+// The value at distance d for an edge `edge` pixels out: base + brightening
+// (d / edge)^4 up to the edge, then a one-pixel rim falling linearly from
+// rimPeak to 0 at edge + 1; 0 beyond. Both bounds count as inside. A NaN edge
+// gives 0.
+//
+// Without bad bokeh the inside is flat: (d / edge)^4 is at most 1 there, and
+// 0 times it is 0, so the base is what the formula gives, to the last bit.
+// The power, most of the cost of drawing a kernel, is then left out.
+inline double DiskProfile(double d, double edge, const DiskBrightness& brightness)
 {
-    return 1.0 + 4.0 * badBokeh;
+    if (d <= edge) {
+        return brightness.brightening == 0.0 ? brightness.base
+                                             : brightness.base + brightness.brightening * std::pow(d / edge, 4.0);
+    }
+    if (d <= edge + 1.0) {
+        return (edge + 1.0 - d) * brightness.rimPeak;
+    }
+    return 0.0;
 }

@@ -79,7 +79,10 @@ public:
     Image* ResizeKernelImage(double targetWidth, double targetHeight, Image* image);
 
     // Radius R = (size - 1) / 2, at least the float 1e-4: 1 + 4 badBokeh
-    // (d / R)^4 inside R, falling linearly to 0 across a one-pixel rim.
+    // (d / R)^4 inside R, falling linearly to 0 across a one-pixel rim. A
+    // badBokeh whose rim 1 + 4 badBokeh a float cannot hold draws the profile
+    // divided by |4 badBokeh|, which leaves the weights as they are
+    // (engine/DiskProfile.h).
     Image* MakeDiskKernel(double size, int minSize);
     // The disk's rule with the distance to the edge of a regular
     // polygonSideCount-gon (corners on the circle R, turned by kernelAngle).
@@ -98,7 +101,12 @@ public:
 
     // Replaces *weights by the image's Red values, row-major, divided by the
     // float sum of their absolute values. A null image leaves it empty; so
-    // does an image whose Red values sum to 0.
+    // does an image whose Red values sum to 0. Values whose sum a float
+    // cannot hold are first scaled by a power of two, which gives the
+    // quotients the sum would give without that limit. Throws
+    // std::runtime_error "kernel image of <w> x <h> pixels has a red value
+    // that is not a finite number at column <x>, row <y>" for a NaN or an
+    // infinity, which would make every weight NaN.
     void KernelImageToWeights(Image* kernelImage, std::vector<float>* weights);
 
     // --- Scatter ------------------------------------------------------------

@@ -1,8 +1,38 @@
 #include "engine/DofEngine.h"
+#include "engine/FiniteRed.h"
 #include "sdk/Image.h"
 
 #include <cmath>
 #include <cstddef>
+#include <string>
+
+namespace {
+
+// Finite values whose sum lies beyond the float range: every value is scaled
+// by the power of two 2^-k, 2^k > 2 n for n values, so that their sum fits.
+// Scaling by a power of two is exact for every value it leaves a normal
+// float, and every partial sum then rounds as the unscaled one would without
+// the range's limit, so the weights are the quotients of that sum. Values so
+// small beside the largest that their weight is below the float range lose
+// bits, as their weight would anyway. Returns the sum of the scaled
+// magnitudes.
+float ScaleIntoFloatRange(std::vector<float>& values)
+{
+    const int k = std::ilogb(static_cast<double>(values.size())) + 2;
+    float sum = 0.0f;
+    for (float& value : values) {
+        value = std::ldexp(value, -k);
+        sum += std::fabs(value);
+    }
+    return sum;
+}
+
+std::string KernelImageName(const Image& image)
+{
+    return "kernel image of " + std::to_string(image.Width()) + " x " + std::to_string(image.Height()) + " pixels";
+}
+
+}  // namespace
 
 void DofEngine::KernelImageToWeights(Image* kernelImage, std::vector<float>* weights)
 {
@@ -26,6 +56,10 @@ void DofEngine::KernelImageToWeights(Image* kernelImage, std::vector<float>* wei
             sum += std::fabs(red);
             weights->push_back(red);
         }
+    }
+    if (!std::isfinite(sum)) {
+        EnsureFiniteRed(kernelImage, KernelImageName(*kernelImage));
+        sum = ScaleIntoFloatRange(*weights);
     }
     // A kernel of nothing but zeros spreads nothing: no weights rather than
     // a division by zero.

@@ -31,21 +31,20 @@ Image* DofEngine::MakePolygonKernel(double size, int minSize)
     const double cornerRadius = DiskRadius(size);
     const double edgeMiddle = cornerRadius * std::cos(halfSector);
     const double angle = kernelAngle;
-    const double bokeh = badBokeh;
-    const double rimPeak = RimPeak(bokeh);
+    const DiskBrightness brightness = BrightnessOf(badBokeh);
     const double outside = BeyondEveryRim(cornerRadius);
-    const bool flatInside = 4.0 * bokeh == 0.0 && std::isfinite(angle);
+    const bool flatInside = brightness.brightening == 0.0 && std::isfinite(angle);
     return DrawKernelImage(sourceImage, KernelSide(size, minSize), [=](double dx, double dy, double d) {
         if (d > outside) {
             return 0.0;
         }
         if (flatInside && d <= edgeMiddle) {
-            return 1.0;
+            return brightness.base;
         }
         // atan2 takes the row offset first: with no turn, an edge's middle
         // lies along the row through the centre, on the side of growing x.
         const double theta = ReduceToSector(std::atan2(dy, dx) + angle, halfSector);
         const double edge = edgeMiddle / std::cos(theta);
-        return DiskProfile(d, edge, bokeh, rimPeak);
+        return DiskProfile(d, edge, brightness);
     });
 }

@@ -1,17 +1,11 @@
 #include "tool/KernelTableSize.h"
 
-#include "sdk/Platform.h"
+#include "engine/KernelSide.h"
 
 #include <algorithm>
 #include <cmath>
-#include <iomanip>
-#include <sstream>
-#include <stdexcept>
 
 namespace {
-
-constexpr double kBytesPerMB = 1048576.0;
-constexpr std::uint64_t kLimitWhenMemoryUnknown = 4ull << 30;
 
 // 1^2 + 3^2 + ... + (2m + 1)^2.
 double SumOfOddSquares(double m)
@@ -47,30 +41,13 @@ std::uint64_t KernelTableLastEntry(int width, float maxBlur)
     return static_cast<std::uint64_t>(std::floor(bound));
 }
 
+int KernelTableLargestSide(std::uint64_t lastEntry)
+{
+    return lastEntry == 0 ? 1 : KernelSide(KernelEntrySize(lastEntry), kMinKernelSide);
+}
+
 double KernelTableBytes(std::uint64_t lastEntry)
 {
     const double entries = static_cast<double>(lastEntry) + 1.0;
     return 4.0 * KernelTableWeights(lastEntry) + entries * static_cast<double>(kKernelEntryOverheadBytes);
-}
-
-KernelTableLimit KernelTableByteLimit()
-{
-    const std::uint64_t memory = PhysicalMemoryBytes();
-    if (memory == 0) {
-        return KernelTableLimit{kLimitWhenMemoryUnknown, "this machine's memory is unknown"};
-    }
-    return KernelTableLimit{memory / 2, "half of this machine's memory"};
-}
-
-void EnsureKernelTableFits(double bytes, const KernelTableLimit& limit, bool advancedSettings)
-{
-    if (bytes <= static_cast<double>(limit.bytes)) {
-        return;
-    }
-    std::ostringstream text;
-    text << std::fixed << std::setprecision(0) << "kernel table needs " << std::ceil(bytes / kBytesPerMB)
-         << " MB, more than the " << limit.bytes / 1048576 << " MB allowed (" << limit.basis << "); "
-         << (advancedSettings ? "raise F-Stop or move the focus farther beyond the focal length"
-                              : "lower Max Blur Size");
-    throw std::runtime_error(text.str());
 }

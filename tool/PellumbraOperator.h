@@ -11,6 +11,10 @@ class Image;
 class Input;
 class Output;
 
+// What the operator's chunks do in the DoMultiProcess call that runs them:
+// build bands of the kernel table, or scatter splats (the phase at rest).
+enum class ChunkPhase { KernelTable, Scatter };
+
 // The tool's operator: the host's threaded operator joined with the engine,
 // so that every operator is its own engine.
 class PellumbraOperator : public ThreadedOperator, public DofEngine {
@@ -24,15 +28,17 @@ public:
     // the preparation (a missing input, a depth map of another size) reach the
     // caller; a std::exception on the road after it is printed as "Pellumbra
     // error: <what>" (class 60) and the request ends normally without output.
-    // A blur that needs a kernel table above the memory limit of
-    // tool/KernelTableSize.h is such an error.
+    // A blur that needs more memory than the limit of tool/RequestMemory.h,
+    // and a blur image with a red value that is not finite, are such errors.
     void Process(Request* request) override;
     // Runs the coupling and visibility rules for a change with a value; hands
     // a change without one to the base.
     void NotifyChanged(Input* input, Parameter* value, double time, const TagList* tags) override;
-    // Scatters splats 1000 x chunk up to 1000 x chunk + 999, or up to the
-    // last splat, polling the abort flag before each; a chunk index outside
-    // the request's chunk count scatters nothing.
+    // In the scatter phase: scatters splats 1000 x chunk up to 1000 x chunk +
+    // 999, or up to the last splat, polling the abort flag before each; a
+    // chunk index outside the request's chunk count scatters nothing. In the
+    // kernel table phase: builds band `chunk` of the table
+    // (tool/RenderPasses.h).
     void ProcessChunk(Request* request, long chunk) override;
 
     InfoPage infoPage;
@@ -43,6 +49,9 @@ public:
     Image* resultImage = nullptr;
     Image* blurImage = nullptr;
     std::vector<Splat> splats;
+    // Set on the request thread around the table's DoMultiProcess, and only
+    // read by the chunks it runs.
+    ChunkPhase chunkPhase = ChunkPhase::Scatter;
 };
 
 // The create function the registration record names: the new operator, or

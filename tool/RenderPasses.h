@@ -16,6 +16,17 @@ Road WriteBaseAndCollectSplats(PellumbraOperator& op);
 
 // Entry 0 is the single weight 1; entry n the weights of the kernel of size
 // n x 0.01 pixels, left empty when no kernel image is made for that size.
-// The table's size is checked before any of it is taken: a table above the
-// limit of tool/KernelTableSize.h throws std::runtime_error.
-void BuildKernelTable(PellumbraOperator& op);
+// The blur image is checked first: a red value that is not finite throws
+// std::runtime_error (engine/FiniteRed.h). Then the request's memory is
+// checked before any of the table is taken: a request above the limit of
+// tool/RequestMemory.h throws std::runtime_error. The entries are built on
+// the host's worker threads, one chunk per band of tool/KernelTableBands.h,
+// through DoMultiProcess with the operator's chunk phase set to the table;
+// each entry is made as it would be alone, so the table is the same, bit for
+// bit, on any number of workers. An abort leaves the entries not yet begun
+// empty; the caller polls the flag afterwards.
+void BuildKernelTable(PellumbraOperator& op, Request* request);
+
+// One band of the table's entries, on a worker thread; the abort flag is
+// polled before each entry. The table must hold its entries, empty, already.
+void BuildKernelBand(PellumbraOperator& op, long band);

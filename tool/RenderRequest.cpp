@@ -6,7 +6,6 @@
 #include "sdk/Output.h"
 #include "sdk/Platform.h"
 #include "tool/HeldImage.h"
-#include "tool/KernelTableSize.h"
 #include "tool/RenderPasses.h"
 #include "tool/RenderRequest.h"
 #include "tool/SplatChunks.h"
@@ -25,9 +24,6 @@ const std::string kWeightSums(DofEngine::kWeightSumsChannel);
 
 // The host's code for the output image's pixel depth (tag 0x10020003).
 constexpr int kOutputImageDepth = 12;
-// Kernels are made at sizes of n x 0.01 pixels, each at least 3 pixels wide.
-constexpr double kKernelSizeStep = 0.01;
-constexpr int kMinKernelSide = 3;
 
 }  // namespace
 
@@ -37,6 +33,11 @@ Road WriteBaseAndCollectSplats(PellumbraOperator& op)
     const int height = op.sourceImage->Height();
     const int depthSlot = DepthSlot(op.blurChannel);
     const bool everyPixel = op.normalize > 0.5f;
+    // Every pixel makes a splat: the list takes exactly that, where growing
+    // by appending would hold up to half as much again while it moves.
+    if (everyPixel) {
+        op.splats.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    }
     PixelAccess source;
     PixelAccess depth;
     PixelAccess result;
@@ -65,22 +66,6 @@ Road WriteBaseAndCollectSplats(PellumbraOperator& op)
         }
     }
     return Road::Finished;
-}
-
-void BuildKernelTable(PellumbraOperator& op)
-{
-    const std::uint64_t lastEntry = KernelTableLastEntry(op.sourceImage->Width(), op.maxBlur);
-    EnsureKernelTableFits(KernelTableBytes(lastEntry), KernelTableByteLimit(), op.settingsType > 0.5f);
-    op.kernelTable.reserve(static_cast<std::size_t>(lastEntry) + 1);
-    op.kernelTable.push_back({1.0f});
-    for (std::uint64_t n = 1; n <= lastEntry; ++n) {
-        op.kernelTable.emplace_back();
-        const double size = static_cast<double>(n) * kKernelSizeStep;
-        HeldImage kernel(op.MakeKernel(size, size, op.blurImage, kMinKernelSide));
-        if (kernel.Get() != nullptr) {
-            op.KernelImageToWeights(kernel.Get(), &op.kernelTable.back());
-        }
-    }
 }
 
 namespace {
@@ -159,7 +144,7 @@ Road Render(PellumbraOperator& op, Request* request)
     if (NoBlurNeeded(op.maxBlur)) {
         return Road::Finished;
     }
-    BuildKernelTable(op);
+    BuildKernelTable(op, request);
     if (op.AbortFlag() != 0) {
         return Road::Aborted;
     }

@@ -41,3 +41,9 @@ long Image::LiveCount()
 {
     return liveImages.load(std::memory_order_relaxed);
 }
+
+double Image::StorageBytes(int width, int height)
+{
+    const double floats = static_cast<double>(NotNegative(width)) * NotNegative(height) * kSlots;
+    return sizeof(float) * (floats == 0.0 ? 1.0 : floats);
+}

@@ -31,6 +31,7 @@ std::vector<Taps> TentTaps(int source, int target)
         const int last = std::min(source - 1, static_cast<int>(std::floor(centre + radius)));
         Taps& taps = axis[static_cast<size_t>(out)];
         taps.first = first;
+        taps.weights.reserve(static_cast<size_t>(std::max(0, last - first + 1)));
         double sum = 0.0;
         for (int in = first; in <= last; ++in) {
             const double weight = std::max(0.0, 1.0 - std::fabs(in - centre) / radius);
@@ -83,6 +84,19 @@ void ResizeColumns(const std::vector<double>& rows, int sourceHeight, Image& tar
     }
 }
 
+// What an allocation costs the allocator beside the bytes asked for, at most.
+constexpr double kBlockBookkeeping = 16.0;
+
+// The taps of one axis from `source` to `target` samples: the Taps records
+// and, for each, at most 2 radius + 1 weights (the whole numbers within
+// radius of its centre).
+double TapBytes(int source, int target)
+{
+    const double radius = std::max(1.0, static_cast<double>(source) / target);
+    const double weights = 2.0 * radius + 1.0;
+    return kBlockBookkeeping + target * (sizeof(Taps) + kBlockBookkeeping + weights * sizeof(double));
+}
+
 int RequestedSize(const TagList& tags, uint32_t tag)
 {
     const Tag* size = tags.Find(tag);
@@ -110,4 +124,13 @@ Image* Image::ResizeOfImage(const TagList& tags) const
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
+}
+
+double Image::ResizeWorkingBytes(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight)
+{
+    if (targetWidth < 1 || targetHeight < 1 || sourceWidth < 1 || sourceHeight < 1) {
+        return 0.0;
+    }
+    const double rows = static_cast<double>(targetWidth) * sourceHeight * kSlots * sizeof(double);
+    return rows + kBlockBookkeeping + TapBytes(sourceWidth, targetWidth) + TapBytes(sourceHeight, targetHeight);
 }

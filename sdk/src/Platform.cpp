@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <math.h>
 #include <unistd.h>
 
@@ -47,4 +49,35 @@ uint64_t PhysicalMemoryBytes()
     const uint64_t count = static_cast<uint64_t>(pages);
     const uint64_t size = static_cast<uint64_t>(pageSize);
     return count > UINT64_MAX / size ? 0 : count * size;
+}
+
+uint64_t MemAvailableOf(const std::string& meminfo)
+{
+    std::istringstream lines(meminfo);
+    std::string line;
+    const std::string key = "MemAvailable:";
+    while (std::getline(lines, line)) {
+        if (line.compare(0, key.size(), key) != 0) {
+            continue;
+        }
+        std::istringstream fields(line.substr(key.size()));
+        uint64_t kilobytes = 0;
+        std::string unit;
+        if (!(fields >> kilobytes >> unit) || unit != "kB" || kilobytes > UINT64_MAX / 1024) {
+            return 0;
+        }
+        return kilobytes * 1024;
+    }
+    return 0;
+}
+
+uint64_t AvailableMemoryBytes()
+{
+    std::ifstream file("/proc/meminfo");
+    if (!file) {
+        return 0;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return MemAvailableOf(text.str());
 }

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <ostream>
 
 namespace {
@@ -177,6 +178,20 @@ TEST_F(RenderTest, KernelFileGivesTheBlurItsShape)
     EXPECT_GT(PixelOf(*out, kDotX - 2, kDotY)[kRed], 0.0f);
     EXPECT_EQ(PixelOf(*out, kDotX, kDotY + 1)[kRed], 0.0f);
     EXPECT_EQ(PixelOf(*out, kDotX, kDotY - 1)[kRed], 0.0f);
+}
+
+TEST_F(RenderTest, AKernelFileWithARedValueThatIsNotFiniteIsRefusedByTheTool)
+{
+    std::vector<float> kernel(3 * 3, 1.0f);
+    kernel[1 * 3 + 2] = std::numeric_limits<float>::quiet_NaN();
+    WriteWithOiio(folder.File("nan.exr"), 3, 3, {"R"}, OIIO::TypeDesc::FLOAT, kernel);
+
+    const HostResult result = RunHost(
+        Render(folder.File("dots.exr"), folder.File("out.exr"), Joined(kBlurSettings, {"--kernel", folder.File("nan.exr")})));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "Pellumbra error: Blur image has a red value that is not a finite number at column 2, row 1\n"
+                          "pellumbra: the tool set no output; " + folder.File("out.exr") + " is not written\n");
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"dots.exr", "nan.exr"}));
 }
 
 TEST_F(RenderTest, DepthMapOfAnotherSizeFailsWithTheToolsErrorAndWritesNothing)

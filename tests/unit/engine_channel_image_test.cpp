@@ -31,6 +31,20 @@ TEST(ChannelImageTest, PadsFloatRowsToAMultipleOfFour)
     }
 }
 
+// 5 x 3: an RGBA channel takes 5 x 3 Colors of 16 bytes, a float channel
+// 8 x 3 floats (the pitch) of 4 bytes.
+TEST(ChannelImageTest, StorageCountsEveryChannelOfTheSize)
+{
+    ChannelImage image;
+    image.Resize(5, 3);
+    EXPECT_EQ(image.StorageBytes(), 0.0);
+    image.AddRGBAChannel("OutRGBA");
+    image.AddFloatChannel("Norm");
+    EXPECT_EQ(image.StorageBytes(), 240.0 + 96.0);
+    image.AddFloatChannel("Other");
+    EXPECT_EQ(image.StorageBytes(), 240.0 + 2 * 96.0);
+}
+
 TEST(ChannelImageTest, AddZeroesEveryElementAndTheRowPadding)
 {
     ChannelImage image;

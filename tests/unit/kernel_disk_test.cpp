@@ -1,6 +1,7 @@
 #include "KernelFixture.h"
 
 #include <cmath>
+#include <limits>
 #include <ostream>
 
 namespace {
@@ -57,7 +58,19 @@ INSTANTIATE_TEST_SUITE_P(
                       DiskCase{2.0, 0.0, 3, 1.0, 0.5, 1.5 - std::sqrt(2.0)},
                       DiskCase{0.01, 0.0, 3, 1.0, kSmallestRadius, 0.0},
                       DiskCase{0.01, 1.0, 3, 1.0, 5.0 * kSmallestRadius, 0.0},
-                      DiskCase{5.0, 1.0, 5, 1.0, 1.0 + 4.0 / 16.0, 1.0 + 4.0 / 4.0}));
+                      DiskCase{5.0, 1.0, 5, 1.0, 1.0 + 4.0 / 16.0, 1.0 + 4.0 / 4.0},
+                      DiskCase{3.0, 1e37, 3, 1.0, 4e37, 4e37 * (2.0 - std::sqrt(2.0))}));
+
+// A rim peak 1 + 4 badBokeh beyond the float range would write infinities: the
+// profile is drawn divided by |4 badBokeh|, 1 / |4 badBokeh| at the centre and
+// the sign of badBokeh at the edge (d = R = 1 at size 3).
+INSTANTIATE_TEST_SUITE_P(
+    BadBokehBeyondTheFloatRange, DiskKernel,
+    ::testing::Values(DiskCase{3.0, 1e38, 3, 2.5e-39, 1.0, 2.0 - std::sqrt(2.0)},
+                      DiskCase{3.0, -1e38, 3, 2.5e-39, -1.0, -(2.0 - std::sqrt(2.0))},
+                      DiskCase{3.0, 1e300, 3, 0.0, 1.0, 2.0 - std::sqrt(2.0)},
+                      DiskCase{3.0, std::numeric_limits<double>::max(), 3, 0.0, 1.0, 2.0 - std::sqrt(2.0)},
+                      DiskCase{3.0, -std::numeric_limits<double>::max(), 3, 0.0, -1.0, -(2.0 - std::sqrt(2.0))}));
 
 using DiskKernelImage = KernelTest;
 

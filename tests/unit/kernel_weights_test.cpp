@@ -1,6 +1,11 @@
 #include "KernelFixture.h"
 
+#include "ErrorText.h"
+
+#include <cfloat>
 #include <cmath>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -69,6 +74,38 @@ TEST_F(KernelWeights, AnImageOfZerosGivesNoWeights)
     engine.KernelImageToWeights(zeros.Get(), &weights);
     EXPECT_TRUE(weights.empty());
     EXPECT_EQ(weights.capacity(), 0u);
+}
+
+// 2^127 + 2^127 + 2^126 lies beyond the float range; the weights are what
+// the quotients give without that limit: 2^127 / (5 x 2^126) = 0.4.
+TEST_F(KernelWeights, AreTheQuotientsOfValuesWhoseSumAFloatCannotHold)
+{
+    const float big = std::ldexp(1.0f, 127);
+    KernelPixels image(MakeRedImage(2, 2, {big, -big, big / 2, 0}));
+    std::vector<float> weights;
+    engine.KernelImageToWeights(image.Get(), &weights);
+    EXPECT_EQ(weights, (std::vector<float>{0.4f, -0.4f, 0.2f, 0.0f}));
+
+    // The float sums of nine FLT_MAX round: within an ulp or two of 1 / 9.
+    KernelPixels largest(MakeRedImage(3, 3, std::vector<float>(9, FLT_MAX)));
+    engine.KernelImageToWeights(largest.Get(), &weights);
+    ASSERT_EQ(weights.size(), 9u);
+    for (const float weight : weights) {
+        EXPECT_NEAR(weight, 1.0 / 9.0, 2e-8);
+    }
+}
+
+TEST_F(KernelWeights, ARedValueThatIsNotFiniteIsRefused)
+{
+    const float values[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()};
+    for (const float value : values) {
+        SCOPED_TRACE(value);
+        KernelPixels image(MakeRedImage(3, 2, {1, 2, 3, 4, value, 6}));
+        std::vector<float> weights;
+        EXPECT_EQ(ErrorOf([&] { engine.KernelImageToWeights(image.Get(), &weights); }),
+                  "kernel image of 3 x 2 pixels has a red value that is not a finite number at column 1, row 1");
+    }
 }
 
 TEST_F(KernelWeights, ReplaceWhatTheVectorHeld)

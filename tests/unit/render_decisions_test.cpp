@@ -1,14 +1,10 @@
 #include "tool/KernelTableSize.h"
 #include "tool/RenderRequest.h"
 
-#include "sdk/Platform.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include <stdexcept>
-#include <string>
 
 namespace {
 
@@ -101,48 +97,22 @@ TEST(KernelTableSize, EachEntryAddsTheSquareOfItsSide)
     }
 }
 
+TEST(KernelTableSize, TheLargestSideIsThatOfTheLastEntry)
+{
+    const struct {
+        std::uint64_t lastEntry;
+        int side;
+    } cases[] = {{0, 1}, {1, 3}, {300, 3}, {301, 5}, {500, 5}, {501, 7}, {48000, 481}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(KernelTableLargestSide(c.lastEntry), c.side) << c.lastEntry;
+    }
+}
+
 TEST(KernelTableSize, NoWidthAnIntHoldsOverflowsTheCount)
 {
     const double bytes = KernelTableBytes(KernelTableLastEntry(std::numeric_limits<int>::max(), kInfinity));
     EXPECT_TRUE(std::isfinite(bytes));
     EXPECT_GT(bytes, 1e27);
-}
-
-TEST(KernelTableSize, TheLimitIsHalfOfThisMachinesMemory)
-{
-    ASSERT_GT(PhysicalMemoryBytes(), 0u);
-    const KernelTableLimit limit = KernelTableByteLimit();
-    EXPECT_EQ(limit.bytes, PhysicalMemoryBytes() / 2);
-    EXPECT_STREQ(limit.basis, "half of this machine's memory");
-}
-
-std::string FitError(double bytes, const KernelTableLimit& limit, bool advanced)
-{
-    try {
-        EnsureKernelTableFits(bytes, limit, advanced);
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "(fits)";
-}
-
-TEST(KernelTableSize, ATableAboveTheLimitIsRefusedWithBothSizes)
-{
-    const KernelTableLimit half{12884901888u, "half of this machine's memory"};  // 12288 MB
-    const KernelTableLimit unknown{4294967296u, "this machine's memory is unknown"};
-    EXPECT_EQ(FitError(12884901888.0, half, false), "(fits)");
-    EXPECT_EQ(FitError(12884901889.0, half, false),
-              "kernel table needs 12289 MB, more than the 12288 MB allowed (half of this machine's memory); "
-              "lower Max Blur Size");
-    EXPECT_EQ(FitError(14840003244.0, half, false),
-              "kernel table needs 14153 MB, more than the 12288 MB allowed (half of this machine's memory); "
-              "lower Max Blur Size");
-    EXPECT_EQ(FitError(14840003244.0, half, true),
-              "kernel table needs 14153 MB, more than the 12288 MB allowed (half of this machine's memory); "
-              "raise F-Stop or move the focus farther beyond the focal length");
-    EXPECT_EQ(FitError(14840003244.0, unknown, false),
-              "kernel table needs 14153 MB, more than the 4096 MB allowed (this machine's memory is unknown); "
-              "lower Max Blur Size");
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "RenderFixture.h"
 
-#include "tool/KernelTableSize.h"
 
 #include <gtest/gtest.h>
 
@@ -110,16 +109,20 @@ TEST_F(RenderRequestTest, WithNormalizationAFlatImageStaysFlat)
     const struct {
         const char* name;
         double blurStyle;
+        double badBokeh;
         int blurWidth;
         int blurHeight;
+        float blurValue;
     } cases[] = {
-        {"disk", 0.0, 0, 0},
-        {"polygon", 1.0, 0, 0},
-        {"gaussian", 2.0, 0, 0},
-        {"airy disk", 3.0, 0, 0},
-        {"custom 1 x 1", 0.0, 1, 1},
-        {"custom 2 x 7", 0.0, 2, 7},
-        {"custom 64 x 3", 0.0, 64, 3},
+        {"disk", 0.0, 0.0, 0, 0, 0.0f},
+        {"polygon", 1.0, 0.0, 0, 0, 0.0f},
+        {"gaussian", 2.0, 0.0, 0, 0, 0.0f},
+        {"airy disk", 3.0, 0.0, 0, 0, 0.0f},
+        {"disk with a bad bokeh whose rim a float cannot hold", 0.0, 1e38, 0, 0, 0.0f},
+        {"custom 1 x 1", 0.0, 0.0, 1, 1, 1.0f},
+        {"custom 2 x 7", 0.0, 0.0, 2, 7, 1.0f},
+        {"custom 64 x 3", 0.0, 0.0, 64, 3, 1.0f},
+        {"custom 4 x 4 whose sums a float cannot hold", 0.0, 0.0, 4, 4, 3.0e38f},
     };
     Blur(10.0, 1.0);
     SetControl("FocusPosition", 0.5);
@@ -128,9 +131,12 @@ TEST_F(RenderRequestTest, WithNormalizationAFlatImageStaysFlat)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetControl("BlurStyle", c.blurStyle);
+        SetControl("BadBokeh", c.badBokeh);
         ImagePtr kernel;
         if (c.blurWidth > 0) {
-            kernel = MakeImage(c.blurWidth, c.blurHeight, [](int, int) { return Pixel{1.0f, 1.0f, 1.0f, 1.0f, 0.0f}; });
+            kernel = MakeImage(c.blurWidth, c.blurHeight, [&](int, int) {
+                return Pixel{c.blurValue, c.blurValue, c.blurValue, c.blurValue, 0.0f};
+            });
         }
         Connect("BlurImage", kernel.get());
 
@@ -386,10 +392,14 @@ TEST_F(RenderRequestTest, AnAbortedRequestGivesItsOutputBackAndSetsNone)
     } cases[] = {
         {"after the first row of pass 1", 8, 4, false, [this] { op->SetAbortFlag(1); }},
         {"after the kernel table (no rows to poll before it)", 100, 0, false, [this] { op->SetAbortFlag(1); }},
-        {"while the chunks run", 64, 64, true,
+        {"while the scatter's chunks run", 64, 64, true,
          [this] {
              ThreadedOperator::SetWorkerCount(1);
-             ThreadedOperator::SetProgressObserver([this](long, long) { op->SetAbortFlag(1); });
+             ThreadedOperator::SetProgressObserver([this](long, long) {
+                 if (op->chunkPhase == ChunkPhase::Scatter) {
+                     op->SetAbortFlag(1);
+                 }
+             });
          }},
         {"after the first row of pass 3", 16, 8, true,
          [this] { onLine = [this](int, const std::string&) { op->SetAbortFlag(1); }; }},
@@ -415,28 +425,125 @@ TEST_F(RenderRequestTest, AnAbortedRequestGivesItsOutputBackAndSetsNone)
     }
 }
 
-// An image 50000 pixels wide blurred by 25 % of its width asks for kernels up
-// to 12500 pixels: 1250001 entries, 65119793750801 weights, 260479225003244
-// bytes, more than any machine has.
-TEST_F(RenderRequestTest, AnErrorOnTheRoadIsReportedOnTheConsoleAndSetsNoOutput)
+// With one worker the table's bands run in index order. The flag is set when
+// the first one is done: every later band stops before its first entry, the
+// scatter never starts (no timing line) and the request sets no output.
+TEST_F(RenderRequestTest, AnAbortWhileTheKernelTableIsBuiltEndsTheRequestBeforeTheScatter)
 {
+    // 100 wide, MaxBlurSize 25: entries 0 to 2500, dealt to 256 bands; band 0
+    // holds entries 1, 257, 513, ...
     Blur(25.0, 1.0);
-    ImagePtr input = MakeImage(50000, 1, [](int x, int) { return Pixel{1.0f, 1.0f, 1.0f, 1.0f, (x % 100) / 100.0f}; });
+    ImagePtr input = MakeImage(100, 2, [](int x, int) { return Pixel{1.0f, 1.0f, 1.0f, 1.0f, x / 100.0f}; });
     Connect("Input", input.get());
-    const KernelTableLimit limit = KernelTableByteLimit();
+    ThreadedOperator::SetWorkerCount(1);
+    ThreadedOperator::SetProgressObserver([this](long, long) { op->SetAbortFlag(1); });
 
     EXPECT_FALSE(Render());
 
-    const std::string expected = "Pellumbra error: kernel table needs 248412347 MB, more than the " +
-                                 std::to_string(limit.bytes / 1048576) + " MB allowed (" + limit.basis +
-                                 "); lower Max Blur Size\n";
+    EXPECT_TRUE(lines.empty());
+    ASSERT_EQ(op->kernelTable.size(), 2501u);
+    for (std::size_t n = 1; n <= 2500; ++n) {
+        ASSERT_EQ(op->kernelTable[n].empty(), (n - 1) % 256 != 0) << "entry " << n;
+    }
+}
+
+// An image 50000 pixels wide blurred by 25 % of its width asks for kernels up
+// to 12500 pixels: 1250001 entries, 65119793750801 weights, 260479225003244
+// bytes (248412347 MB), more than any machine has. Beside them the request
+// holds 40 bytes a pixel of output image and accumulators and 48 of splats,
+// its one worker a kernel image of side 12501 (3125500020 bytes), and the
+// allocator's 3881469 heaps of table and the worker's last leave up to 32 MiB
+// each: 372621540 MB in all. The limit depends on the memory available at the
+// time.
+TEST_F(RenderRequestTest, AnErrorOnTheRoadIsReportedOnTheConsoleAndSetsNoOutput)
+{
+    Blur(25.0, 1.0);
+    ThreadedOperator::SetWorkerCount(1);
+    ImagePtr input = MakeImage(50000, 1, [](int x, int) { return Pixel{1.0f, 1.0f, 1.0f, 1.0f, (x % 100) / 100.0f}; });
+    Connect("Input", input.get());
+
+    EXPECT_FALSE(Render());
+
+    const std::string head =
+        "Pellumbra error: render needs 372621540 MB (kernel table 248412347 MB), more than the ";
+    const std::string tail = " MB allowed (memory available, less room for the host); lower Max Blur Size\n";
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], ConsoleLine(kConsoleError, expected));
+    const std::string& text = lines[0].second;
+    EXPECT_EQ(lines[0].first, kConsoleError);
+    ASSERT_GT(text.size(), head.size() + tail.size()) << text;
+    EXPECT_EQ(text.substr(0, head.size()), head);
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    EXPECT_EQ(text.substr(head.size(), text.size() - head.size() - tail.size()).find_first_not_of("0123456789"),
+              std::string::npos)
+        << text;
     EXPECT_TRUE(op->kernelTable.empty());
 
     ImagePtr small = MakeImage(16, 1, [](int x, int) { return Pixel{1.0f, 1.0f, 1.0f, 1.0f, x / 16.0f}; });
     Connect("Input", small.get());
     EXPECT_TRUE(Render()) << "the next request starts afresh";
+}
+
+// A bad bokeh that is not a number draws kernels of NaN, which the workers
+// refuse as they convert them: the first refusal reaches the request's
+// error boundary, every kernel image is given back, and the next request
+// starts afresh.
+TEST_F(RenderRequestTest, AKernelRefusedOnAWorkerEndsTheRequestWithItsError)
+{
+    Blur(25.0, 1.0);
+    SetControl("BadBokeh", std::nan(""));
+    ThreadedOperator::SetWorkerCount(4);
+    ImagePtr input = MakeImage(100, 2, [](int x, int) { return Pixel{1.0f, 1.0f, 1.0f, 1.0f, x / 100.0f}; });
+    Connect("Input", input.get());
+
+    EXPECT_FALSE(Render());
+
+    const std::string head = "Pellumbra error: kernel image of ";
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].first, kConsoleError);
+    EXPECT_EQ(lines[0].second.substr(0, head.size()), head);
+    EXPECT_NE(lines[0].second.find(" pixels has a red value that is not a finite number at column "), std::string::npos)
+        << lines[0].second;
+
+    SetControl("BadBokeh", 0.0);
+    EXPECT_TRUE(Render()) << "the next request starts afresh";
+}
+
+// One value that is not finite would make every weight, and so every output
+// pixel, NaN. Only the red channel is a kernel: the others may hold anything.
+TEST_F(RenderRequestTest, AKernelImageWithARedValueThatIsNotFiniteIsRefused)
+{
+    const struct {
+        const char* name;
+        int slot;
+        float value;
+        bool refused;
+    } cases[] = {
+        {"NaN in red", kRed, kNaN, true},
+        {"infinity in red", kRed, kInfinity, true},
+        {"minus infinity in red", kRed, -kInfinity, true},
+        {"NaN in green", kGreen, kNaN, false},
+    };
+    Blur(25.0, 1.0);
+    ImagePtr input = MakeImage(8, 8, [](int x, int) { return Pixel{0.5f, 0.5f, 0.5f, 1.0f, x / 7.0f}; });
+    Connect("Input", input.get());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines.clear();
+        ImagePtr kernel = MakeImage(3, 2, [](int, int) { return Pixel{1.0f, 1.0f, 1.0f, 1.0f, 0.0f}; });
+        kernel->Row(1)[2 * Image::kSlots + c.slot] = c.value;
+        Connect("BlurImage", kernel.get());
+
+        ImagePtr output = Render();
+
+        EXPECT_EQ(output == nullptr, c.refused);
+        ASSERT_EQ(lines.size(), 1u);
+        if (c.refused) {
+            EXPECT_EQ(lines[0], ConsoleLine(kConsoleError, "Pellumbra error: Blur image has a red value that is not a "
+                                                           "finite number at column 2, row 1\n"));
+        } else {
+            EXPECT_TRUE(IsTimingLine(lines[0])) << lines[0].second;
+        }
+    }
 }
 
 TEST_F(RenderRequestTest, AFailedPreparationReachesTheCallerWithoutAConsoleLine)

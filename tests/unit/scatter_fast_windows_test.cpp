@@ -237,7 +237,7 @@ protected:
         op->depthEnabled = true;
         op->focusDistance = 1000.0f;
         op->maxBlur = 7.5f;
-        BuildKernelTable(*op);
+        BuildKernelTable(*op, nullptr);
         op->accumulators.Resize(kWidth, kHeight);
         op->rowLocks.resize(kHeight);
         Floats values(2024);

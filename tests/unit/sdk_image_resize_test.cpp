@@ -161,3 +161,16 @@ TEST(ImageResizeTest, MirroredSourceGivesMirroredResult)
         EXPECT_NEAR(red[i], redMirrored[2 - i], 1e-5f);
     }
 }
+
+// The rows filtered across, a double per slot, make nearly all of it: 97 x
+// 2048 pixels of 40 bytes; the taps of a 2048-sample axis shrunk to 97 hold
+// about 2 x 2048 weights of 8 bytes each.
+TEST(ImageResizeTest, WorkingMemoryIsTheRowsFilteredAcrossAndTheTaps)
+{
+    const double rows = 97.0 * 2048 * 40;
+    const double working = Image::ResizeWorkingBytes(2048, 2048, 97, 97);
+    EXPECT_GT(working, rows + 2 * 2 * 2048 * 8);
+    EXPECT_LT(working, rows * 1.02);
+    EXPECT_EQ(Image::ResizeWorkingBytes(0, 4, 3, 3), 0.0) << "an empty source is not resized";
+    EXPECT_EQ(Image::ResizeWorkingBytes(4, 4, 0, 3), 0.0) << "nor is a target without pixels";
+}

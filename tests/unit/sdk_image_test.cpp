@@ -5,6 +5,8 @@
 #include <climits>
 #include <memory>
 #include <new>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -109,4 +111,37 @@ TEST(NewImageTest, NullWhenNoImageCanBeMade)
         EXPECT_EQ(NewImage(c.tags), nullptr) << c.what;
     }
     EXPECT_EQ(Image::LiveCount(), images);
+}
+
+// A tool makes, resizes and gives back images on the host's worker threads,
+// all of them like one source image and resizing one shared image, which they
+// only read. Run under ThreadSanitizer, this shows the calls race with nothing.
+TEST(NewImageTest, ImagesAreMadeResizedAndGivenBackOnSeveralThreadsAtOnce)
+{
+    const long images = Image::LiveCount();
+    const long objects = Object::LiveCount();
+    const ImageRef model(new Image(9, 7));
+    const ImageRef shared(new Image(6, 4));
+    shared->Row(2)[3 * Image::kSlots + kRed] = 5.0f;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&model, &shared, t] {
+            for (int i = 0; i < 200; ++i) {
+                const int side = 1 + (i + t) % 5;
+                Image* made = NewImage(kNewImageLike, model.get(), kNewImageWidth, side, kNewImageHeight, side, 0);
+                Image* resized = shared->ResizeOfImage(kResizeWidth, side, kResizeHeight, side + 1, kResizeFilter, 7, 0);
+                shared->Use();
+                made->Recycle();
+                resized->Recycle();
+                shared->Recycle();
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(shared->References(), 1);
+    EXPECT_EQ(shared->Row(2)[3 * Image::kSlots + kRed], 5.0f);
+    EXPECT_EQ(Image::LiveCount(), images + 2);
+    EXPECT_EQ(Object::LiveCount(), objects + 2);
 }

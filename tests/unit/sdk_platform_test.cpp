@@ -52,3 +52,23 @@ TEST(PlatformTest, PhysicalMemoryIsKnownHere)
 {
     EXPECT_GT(PhysicalMemoryBytes(), 0u);
 }
+
+TEST(PlatformTest, AvailableMemoryIsReadFromMeminfo)
+{
+    const struct {
+        const char* text;
+        uint64_t bytes;
+    } cases[] = {
+        {"MemTotal:       24682156 kB\nMemFree:        19840112 kB\nMemAvailable:   22732304 kB\n", 23277879296u},
+        {"MemAvailable: 1 kB", 1024u},
+        {"MemTotal:       24682156 kB\nMemFree:        19840112 kB\n", 0u},
+        {"MemAvailable:   lots kB\n", 0u},
+        {"MemAvailable:   22732304\n", 0u},
+        {"MemAvailable:   22732304 MB\n", 0u},
+        {"", 0u},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MemAvailableOf(c.text), c.bytes) << c.text;
+    }
+    EXPECT_GT(AvailableMemoryBytes(), 0u) << "a Linux machine tells it";
+}

@@ -57,6 +57,18 @@ public:
 
     static long LiveCount();
 
+    // The bytes of pixel storage of a width x height image: five floats a
+    // pixel, and one float for an empty image. A double, so that no size an
+    // int can hold overflows it.
+    static double StorageBytes(int width, int height);
+
+    // The most a ResizeOfImage from a sourceWidth x sourceHeight image to
+    // targetWidth x targetHeight takes at once beside the image it returns:
+    // the rows filtered across (a double per slot, targetWidth x sourceHeight
+    // pixels) and the filter taps of both axes, with the allocator's
+    // bookkeeping of each block.
+    static double ResizeWorkingBytes(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight);
+
 private:
     int width;
     int height;

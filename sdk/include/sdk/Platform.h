@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Milliseconds from an arbitrary start, wrapping at 2^32 like the system tick
 // count the timing line is measured with.
@@ -17,3 +18,12 @@ double BesselJ1(double x);
 
 // The machine's physical memory in bytes, 0 when it cannot be told.
 uint64_t PhysicalMemoryBytes();
+
+// Memory the process can still take without the system swapping or running
+// out, in bytes: MemAvailable in /proc/meminfo on Linux. 0 when it cannot be
+// told.
+uint64_t AvailableMemoryBytes();
+
+// The "MemAvailable:" line of a /proc/meminfo text in bytes (the file counts
+// kB of 1024 bytes); 0 when the text has no such line or it holds no number.
+uint64_t MemAvailableOf(const std::string& meminfo);
