@@ -4,7 +4,9 @@
 
 #include <OpenImageIO/imageio.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -17,9 +19,12 @@ using OIIO::ImageInput;
 using OIIO::ImageSpec;
 using OIIO::TypeDesc;
 
-// OpenImageIO's own message for a missing file is vague; the system's says
-// exactly what is wrong.
-void CheckIsFile(const std::string& path)
+// Only a regular file is read: a FIFO or a device (/dev/zero, /dev/urandom)
+// would keep the reader waiting or reading for ever. The name is checked
+// without being opened, since opening a FIFO waits for a writer and opening
+// some devices acts on them. OpenImageIO's own message for a missing file is
+// vague; the system's says exactly what is wrong.
+void CheckIsRegularFile(const std::string& path)
 {
     struct stat status;
     if (stat(path.c_str(), &status) != 0) {
@@ -28,6 +33,21 @@ void CheckIsFile(const std::string& path)
     if (S_ISDIR(status.st_mode)) {
         FailToRead(path, "it is a folder");
     }
+    if (!S_ISREG(status.st_mode)) {
+        FailToRead(path, "it is not a regular file");
+    }
+}
+
+// A file that cannot be opened gets the system's reason ("Permission
+// denied"), not the image library's guess that it is in no format it knows.
+// Opened without waiting, in case the name has been given to a FIFO since.
+void CheckCanOpen(const std::string& path)
+{
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        FailToRead(path, std::strerror(errno));
+    }
+    close(descriptor);
 }
 
 std::unique_ptr<ImageInput> OpenImage(const std::string& path)
@@ -122,7 +142,8 @@ void FillImage(Image& image, const float* samples, int channels, const ChannelSl
 
 Recycled<Image> ReadImageFile(const std::string& path)
 {
-    CheckIsFile(path);
+    CheckIsRegularFile(path);
+    CheckCanOpen(path);
     std::unique_ptr<ImageInput> input = OpenImage(path);
     const ImageSpec spec = input->spec();
     const std::unique_ptr<float[]> samples = ReadSamples(*input, path);

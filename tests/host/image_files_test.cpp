@@ -160,6 +160,14 @@ TEST(ImageFilesTest, GreyFileFillsRedGreenAndBlue)
     }
 }
 
+TEST(ImageFilesTest, ASymbolicLinkToAFileIsRead)
+{
+    ScratchFolder folder;
+    WriteWithOiio(folder.File("grey.png"), 1, 1, {"Y"}, OIIO::TypeDesc::UINT8, {1.0f});
+    std::filesystem::create_symlink(folder.File("grey.png"), folder.File("link.png"));
+    EXPECT_EQ(PixelOf(*ReadImageFile(folder.File("link.png")), 0, 0)[kRed], 1.0f);
+}
+
 TEST(ImageFilesTest, ReadErrorsNameTheFile)
 {
     ScratchFolder folder;
@@ -174,6 +182,7 @@ TEST(ImageFilesTest, ReadErrorsNameTheFile)
     };
     EXPECT_EQ(messageOf(folder.File("missing.exr")), "cannot read " + folder.File("missing.exr") + ": No such file or directory");
     EXPECT_EQ(messageOf(folder.File("")), "cannot read " + folder.File("") + ": it is a folder");
+    EXPECT_EQ(messageOf("/dev/null"), "cannot read /dev/null: it is not a regular file");
     const std::string garbage = messageOf(folder.File("text.exr"));
     EXPECT_EQ(garbage.rfind("cannot read " + folder.File("text.exr") + ": ", 0), 0u) << garbage;
     EXPECT_EQ(garbage.find('\n'), std::string::npos);

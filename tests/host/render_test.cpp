@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <ostream>
 
@@ -226,6 +228,33 @@ TEST_F(RenderTest, AFileClaimingAHugeImageIsRefusedBeforeItsMemoryIsTaken)
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"claim.ppm", "dots.exr"}));
 }
 
+// Long enough for any run that does not wait for ever, and for the
+// sanitizer builds.
+constexpr int kPromptly = 120;
+
+// Opening a FIFO for reading waits for a writer, which never comes.
+TEST_F(RenderTest, AFifoIsRefusedWithoutWaitingForAWriter)
+{
+    ASSERT_EQ(mkfifo(folder.File("fifo.exr").c_str(), 0600), 0);
+    const HostResult result = RunHostWithin(Render(folder.File("fifo.exr"), folder.File("out.exr"), {}), kPromptly);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "pellumbra: cannot read " + folder.File("fifo.exr") + ": it is not a regular file\n");
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"dots.exr", "fifo.exr"}));
+}
+
+// The image library would only say that the file is in no format it knows.
+TEST_F(RenderTest, AnUnreadableInputGivesTheSystemsReason)
+{
+    if (!CanRunHostAsAnyUser()) {
+        GTEST_SKIP() << "this root cannot give up its power to read any file";
+    }
+    ASSERT_EQ(chmod(folder.File("dots.exr").c_str(), 0), 0);
+    const HostResult result = RunHostAsAnyUser(Render(folder.File("dots.exr"), folder.File("out.exr"), {}));
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "pellumbra: cannot read " + folder.File("dots.exr") + ": Permission denied\n");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"dots.exr"});
+}
+
 struct InputErrorCase {
     const char* label;
     std::vector<std::string> options;
@@ -250,7 +279,7 @@ TEST_P(InputErrorTest, ExitsWithTwoAndWritesNothing)
     if (at != std::string::npos) {
         message.replace(at, 6, folder.Path());
     }
-    const HostResult result = RunHost(Render(folder.File("dots.exr"), folder.File("out.exr"), options));
+    const HostResult result = RunHostWithin(Render(folder.File("dots.exr"), folder.File("out.exr"), options), kPromptly);
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.err, "pellumbra: " + message + "\n");
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"dots.exr"});
@@ -260,6 +289,8 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, InputErrorTest,
     ::testing::Values(
         InputErrorCase{"MissingDepthFile", {"--depth", "MISSING"}, "cannot read FOLDER/missing.exr: No such file or directory"},
+        InputErrorCase{"DepthIsADevice", {"--depth", "/dev/zero"}, "cannot read /dev/zero: it is not a regular file"},
+        InputErrorCase{"KernelIsADevice", {"--kernel", "/dev/urandom"}, "cannot read /dev/urandom: it is not a regular file"},
         InputErrorCase{"UnknownControl", {"--set", "BlurSize=3"},
                        "unknown control \"BlurSize\"; the controls are BlurChannel, SettingsType, FocusPosition, "
                        "MinWeight, MaxBlurSize, FocalLength, FStop, ApertureDiameter, FilmbackWidth, DepthMapType, "
