@@ -16,17 +16,25 @@ public:
 };
 
 // Reads an image file (any format OpenImageIO knows, chosen by its contents)
-// into a new host image. Channels named R, G, B, A and Z, in any case and
-// with or without a layer prefix ("depth.Z"), fill Red, Green, Blue, Alpha and
-// Z; an unprefixed name wins over a prefixed one. A channel Y, or the one
-// channel of an image whose channel has no such name, fills Red, Green and
-// Blue when the file has none of them. In a file of five channels whose first
-// four are R, G, B and A and whose fifth has no name (TIFF stores none), the
-// fifth is Z. A missing alpha is 1 and a missing Z 0.
-// Values are taken as stored: no colour conversion and no premultiplication;
-// 8- and 16-bit integer samples become 0 to 1.
+// into a new host image. Only a regular file (or a symbolic link to one) is
+// read. Channels named R, G, B, A and Z, in any case and with or without a
+// layer prefix ("depth.Z"), fill Red, Green, Blue, Alpha and Z; an
+// unprefixed name wins over a prefixed one. A channel Y, or the one channel
+// of an image whose channel has no such name, fills Red, Green and Blue when
+// the file has none of them. In a file of five channels whose first four are
+// R, G, B and A and whose fifth has no name (TIFF stores none), the fifth is
+// Z. A missing alpha is 1 and a missing Z 0.
+// Values are taken as stored: no colour conversion and no premultiplication.
+// Each channel is read in its own type. Float and half samples and integers
+// of 32 bits or more (OpenEXR's uint channels, 32-bit TIFF) keep their
+// values, 1000 reading 1000; 8- and 16-bit integer samples (PNG, JPEG, most
+// TIFF) are scaled so that their type's largest value is 1: unsigned ones
+// become 0 to 1.
 // Throws ImageFileError for a file that cannot be read whole, a damaged one
-// that its reader still reads in part included.
+// that its reader still reads in part included. The file is read a band of
+// rows at a time: one whose header claims far more pixels than it holds
+// fails at its first missing band, before the rest of its claim costs
+// memory or time.
 Recycled<Image> ReadImageFile(const std::string& path);
 
 // Throws ImageFileError unless `path`'s extension names a format that can be

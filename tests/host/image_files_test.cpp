@@ -160,6 +160,86 @@ TEST(ImageFilesTest, GreyFileFillsRedGreenAndBlue)
     }
 }
 
+// A file of one pixel whose R, G and B hold `stored`, of `type`.
+struct StoredValueCase {
+    const char* label;
+    const char* extension;
+    OIIO::TypeDesc type;
+    std::vector<unsigned char> stored;
+    float expected;
+};
+
+void PrintTo(const StoredValueCase& testCase, std::ostream* out)
+{
+    *out << testCase.label;
+}
+
+class StoredValueTest : public ::testing::TestWithParam<StoredValueCase> {};
+
+// Float and wide integer samples keep their values; 8- and 16-bit ones are
+// scaled so that their type's largest value is 1.
+TEST_P(StoredValueTest, ReadsTheValueOfEachSampleType)
+{
+    ScratchFolder folder;
+    const StoredValueCase& testCase = GetParam();
+    const std::string path = folder.File(std::string("value.") + testCase.extension);
+    OIIO::ImageSpec spec(1, 1, 3, testCase.type);
+    spec.channelnames = {"R", "G", "B"};
+    std::vector<unsigned char> pixel;
+    for (int channel = 0; channel < 3; ++channel) {
+        pixel.insert(pixel.end(), testCase.stored.begin(), testCase.stored.end());
+    }
+    WriteSpecWithOiio(path, spec, OIIO::TypeDesc::UNKNOWN, pixel.data());
+    ASSERT_EQ(SpecOf(path).format, testCase.type);
+
+    const auto read = ReadImageFile(path);
+    for (int slot : {kRed, kGreen, kBlue}) {
+        EXPECT_FLOAT_EQ(PixelOf(*read, 0, 0)[slot], testCase.expected) << "slot " << slot;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, StoredValueTest,
+    ::testing::Values(
+        StoredValueCase{"ExrUint", "exr", OIIO::TypeDesc::UINT32, BytesOf(uint32_t(1000)), 1000.0f},
+        StoredValueCase{"ExrUintLargest", "exr", OIIO::TypeDesc::UINT32, BytesOf(uint32_t(4294967295u)), 4294967296.0f},
+        StoredValueCase{"ExrHalf", "exr", OIIO::TypeDesc::HALF, BytesOf(uint16_t(0xC300)), -3.5f},
+        StoredValueCase{"ExrFloat", "exr", OIIO::TypeDesc::FLOAT, BytesOf(37.25f), 37.25f},
+        StoredValueCase{"TiffUint32", "tif", OIIO::TypeDesc::UINT32, BytesOf(uint32_t(1000)), 1000.0f},
+        StoredValueCase{"TiffInt32", "tif", OIIO::TypeDesc::INT32, BytesOf(int32_t(-7)), -7.0f},
+        StoredValueCase{"FitsDouble", "fits", OIIO::TypeDesc::DOUBLE, BytesOf(0.1), 0.1f},
+        // 65535 is 5 x 13107 and 255 is 5 x 51.
+        StoredValueCase{"TiffUint16", "tif", OIIO::TypeDesc::UINT16, BytesOf(uint16_t(13107)), 0.2f},
+        StoredValueCase{"TiffUint8", "tif", OIIO::TypeDesc::UINT8, BytesOf(uint8_t(51)), 0.2f},
+        StoredValueCase{"TiffInt16", "tif", OIIO::TypeDesc::INT16, BytesOf(int16_t(-32767)), -1.0f},
+        StoredValueCase{"TiffInt8", "tif", OIIO::TypeDesc::INT8, BytesOf(int8_t(127)), 1.0f}),
+    [](const ::testing::TestParamInfo<StoredValueCase>& info) { return std::string(info.param.label); });
+
+// Each channel is read in its own type, wherever it lies in the pixel.
+TEST(ImageFilesTest, ChannelsOfDifferentTypesKeepTheirValues)
+{
+    ScratchFolder folder;
+    OIIO::ImageSpec spec(1, 1, 5, OIIO::TypeDesc::FLOAT);
+    spec.channelnames = {"R", "G", "B", "A", "Z"};
+    spec.channelformats = {OIIO::TypeDesc::UINT32, OIIO::TypeDesc::HALF, OIIO::TypeDesc::FLOAT, OIIO::TypeDesc::UINT32,
+                           OIIO::TypeDesc::HALF};
+    std::vector<unsigned char> pixel;
+    // 0x3800 is half 0.5, 0x4A40 half 12.5.
+    for (const auto& sample : {BytesOf(uint32_t(1000)), BytesOf(uint16_t(0x3800)), BytesOf(3.25f), BytesOf(uint32_t(1)),
+                               BytesOf(uint16_t(0x4A40))}) {
+        pixel.insert(pixel.end(), sample.begin(), sample.end());
+    }
+    WriteSpecWithOiio(folder.File("mixed.exr"), spec, OIIO::TypeDesc::UNKNOWN, pixel.data());
+    ASSERT_EQ(SpecOf(folder.File("mixed.exr")).channelformats, spec.channelformats);
+
+    const auto read = ReadImageFile(folder.File("mixed.exr"));
+    EXPECT_EQ(PixelOf(*read, 0, 0)[kRed], 1000.0f);
+    EXPECT_EQ(PixelOf(*read, 0, 0)[kGreen], 0.5f);
+    EXPECT_EQ(PixelOf(*read, 0, 0)[kBlue], 3.25f);
+    EXPECT_EQ(PixelOf(*read, 0, 0)[kAlpha], 1.0f);
+    EXPECT_EQ(PixelOf(*read, 0, 0)[kZ], 12.5f);
+}
+
 TEST(ImageFilesTest, ASymbolicLinkToAFileIsRead)
 {
     ScratchFolder folder;

@@ -255,6 +255,40 @@ TEST_F(RenderTest, AnUnreadableInputGivesTheSystemsReason)
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"dots.exr"});
 }
 
+// A file of a few kilobytes whose header claims 16960 x 16960 pixels (287 MB
+// of samples, 5.8 GB as a host image), in strips of 16 rows that all point at
+// the same 64 bytes: it is refused at its first strip, whether the strip is
+// cut short or cannot be inflated.
+struct ClaimCase {
+    const char* label;
+    uint16_t compression;
+    unsigned char stripByte;
+};
+
+void PrintTo(const ClaimCase& claim, std::ostream* out)
+{
+    *out << claim.label;
+}
+
+class ClaimTest : public RenderTest, public ::testing::WithParamInterface<ClaimCase> {};
+
+TEST_P(ClaimTest, AHugeClaimIsRefusedAtItsFirstStrip)
+{
+    const std::vector<unsigned char> tiff =
+        ClaimingTiff(16960, 16960, 16, GetParam().compression, std::vector<unsigned char>(64, GetParam().stripByte));
+    std::ofstream(folder.File("claim.tif"), std::ios::binary).write(reinterpret_cast<const char*>(tiff.data()), tiff.size());
+    const HostResult result = RunHostWithin(Render(folder.File("claim.tif"), folder.File("out.exr"), {}), kPromptly);
+    EXPECT_EQ(result.exitCode, 2);
+    const std::string start = "pellumbra: cannot read " + folder.File("claim.tif") + ": ";
+    EXPECT_EQ(result.err.rfind(start, 0), 0u) << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"claim.tif", "dots.exr"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Strips, ClaimTest,
+                         ::testing::Values(ClaimCase{"CutShort", 1, 0}, ClaimCase{"NotInflatable", 8, 0xFF}),
+                         [](const ::testing::TestParamInfo<ClaimCase>& info) { return std::string(info.param.label); });
+
 struct InputErrorCase {
     const char* label;
     std::vector<std::string> options;
