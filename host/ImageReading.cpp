@@ -1,6 +1,7 @@
 #include "host/ChannelSlots.h"
 #include "host/ImageFileFailures.h"
 #include "host/ImageFiles.h"
+#include "host/ImageWindows.h"
 #include "host/StoredSamples.h"
 
 #include <OpenImageIO/imageio.h>
@@ -227,13 +228,20 @@ void ReadPixels(ImageInput& input, Image& image, const std::string& path)
 
 }  // namespace
 
-Recycled<Image> ReadImageFile(const std::string& path)
+Recycled<Image> ReadImageFile(const std::string& path, ImageWindows& windows)
 {
     CheckIsRegularFile(path);
     CheckCanOpen(path);
     const std::unique_ptr<ImageInput> input = OpenImage(path);
     Recycled<Image> image = NewHostImage(input->spec().width, input->spec().height, path);
     ReadPixels(*input, *image, path);
+    windows = WindowsOfSpec(input->spec());
     input->close();
     return image;
+}
+
+Recycled<Image> ReadImageFile(const std::string& path)
+{
+    ImageWindows windows;
+    return ReadImageFile(path, windows);
 }

@@ -46,7 +46,7 @@ FileLayout LayoutFor(const ImageOutput& output)
     return {{"R", "G", "B"}, {kRed, kGreen, kBlue}, TypeDesc::UINT16, true};
 }
 
-ImageSpec SpecFor(const Image& image, const FileLayout& layout)
+ImageSpec SpecFor(const Image& image, const FileLayout& layout, const ImageWindows& windows, const ImageOutput& output)
 {
     const int channels = static_cast<int>(layout.slots.size());
     ImageSpec spec(image.Width(), image.Height(), channels, layout.type);
@@ -56,6 +56,7 @@ ImageSpec SpecFor(const Image& image, const FileLayout& layout)
     // Values are written as they are: without this, PNG and TIFF writers
     // would divide colour by alpha.
     spec.attribute("oiio:UnassociatedAlpha", 1);
+    PutWindowsOnSpec(windows, output, spec);
     return spec;
 }
 
@@ -109,7 +110,7 @@ void EncodeImage(const Image& image, ImageOutput& output, const FileLayout& layo
     std::vector<float> row(static_cast<size_t>(image.Width()) * layout.slots.size());
     for (int y = 0; y < image.Height(); ++y) {
         PackRow(image, y, layout, row);
-        if (!output.write_scanline(y, 0, TypeDesc::FLOAT, row.data())) {
+        if (!output.write_scanline(output.spec().y + y, 0, TypeDesc::FLOAT, row.data())) {
             FailToWrite(path, WriteFailure(output));
         }
     }
@@ -152,7 +153,7 @@ void CheckImageFileWritable(const std::string& path)
 // failed write (PNG leaves a cut file and reports success) or end the process
 // (JPEG on a full disk). The few formats that cannot be encoded in memory
 // write the temporary file themselves, which is then read back.
-void WriteImage(const Image& image, PendingFile& file)
+void WriteImage(const Image& image, PendingFile& file, const ImageWindows& windows)
 {
     const std::string& path = file.FinalPath();
     // Made before the output, so that they outlive it: an output left open by
@@ -164,7 +165,7 @@ void WriteImage(const Image& image, PendingFile& file)
     const bool inMemory = output->supports("ioproxy") && output->set_ioproxy(&memory);
     // The temporary name keeps the extension, from which some encoders
     // (JPEG 2000) choose their variant, also when they write to memory.
-    if (!output->open(file.TemporaryPath(), SpecFor(image, layout))) {
+    if (!output->open(file.TemporaryPath(), SpecFor(image, layout, windows, *output))) {
         FailToWrite(path, WriteFailure(*output));
     }
     EncodeImage(image, *output, layout, path);

@@ -240,6 +240,55 @@ TEST(ImageFilesTest, ChannelsOfDifferentTypesKeepTheirValues)
     EXPECT_EQ(PixelOf(*read, 0, 0)[kZ], 12.5f);
 }
 
+// A data window of 1024 x 300 pixels at 100, 50 in a display window of
+// 1300 x 400: the image is the data window, its pixels in place whether the
+// file stores scanlines or tiles, and it spans several of the bands that
+// the reader takes at once.
+class DataWindowTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(DataWindowTest, TheImageIsTheDataWindowAndTheWindowsAreKept)
+{
+    constexpr int kWidth = 1024;
+    constexpr int kHeight = 300;
+    ScratchFolder folder;
+    OIIO::ImageSpec spec(kWidth, kHeight, 4, OIIO::TypeDesc::FLOAT);
+    spec.channelnames = {"R", "G", "B", "A"};
+    spec.x = 100;
+    spec.y = 50;
+    spec.full_width = 1300;
+    spec.full_height = 400;
+    spec.tile_width = spec.tile_height = GetParam();
+    std::vector<float> samples;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            samples.insert(samples.end(), {float(x), float(y), 0.0f, 0.5f});
+        }
+    }
+    WriteSpecWithOiio(folder.File("window.exr"), spec, OIIO::TypeDesc::FLOAT, samples.data());
+
+    ImageWindows windows;
+    const auto read = ReadImageFile(folder.File("window.exr"), windows);
+    EXPECT_EQ(windows.dataX, 100);
+    EXPECT_EQ(windows.dataY, 50);
+    EXPECT_EQ(windows.displayX, 0);
+    EXPECT_EQ(windows.displayY, 0);
+    EXPECT_EQ(windows.displayWidth, 1300);
+    EXPECT_EQ(windows.displayHeight, 400);
+    ASSERT_EQ(read->Width(), kWidth);
+    ASSERT_EQ(read->Height(), kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            ASSERT_EQ(PixelOf(*read, x, y)[kRed], float(x)) << x << "," << y;
+            ASSERT_EQ(PixelOf(*read, x, y)[kGreen], float(y)) << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DataWindowTest, ::testing::Values(0, 64),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("Scanlines") : std::string("Tiles");
+                         });
+
 TEST(ImageFilesTest, ASymbolicLinkToAFileIsRead)
 {
     ScratchFolder folder;

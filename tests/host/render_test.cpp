@@ -345,6 +345,77 @@ TEST_F(RenderTest, MissingInputFileExitsWithTwo)
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"dots.exr"});
 }
 
+// An OpenEXR input whose data window of width x height lies at 100, 50 in a
+// display window of 300 x 200; in focus everywhere, so that the render gives
+// back its pixels.
+void WriteWindowedInput(const std::string& path, int width, int height)
+{
+    OIIO::ImageSpec spec(width, height, 5, OIIO::TypeDesc::FLOAT);
+    spec.channelnames = {"R", "G", "B", "A", "Z"};
+    spec.x = 100;
+    spec.y = 50;
+    spec.full_width = 300;
+    spec.full_height = 200;
+    std::vector<float> samples;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            samples.insert(samples.end(), {float(x) / float(width), float(y) / float(height), 0.25f, 1.0f, 0.0f});
+        }
+    }
+    WriteSpecWithOiio(path, spec, OIIO::TypeDesc::FLOAT, samples.data());
+}
+
+TEST_F(RenderTest, AnOpenExrOutputKeepsTheWindowsOfTheInput)
+{
+    WriteWindowedInput(folder.File("window.exr"), 40, 30);
+    const HostResult result = RunHost(Render(folder.File("window.exr"), folder.File("out.exr"), {"--quiet"}));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+
+    const OIIO::ImageSpec spec = SpecOf(folder.File("out.exr"));
+    EXPECT_EQ(spec.roi(), OIIO::ROI(100, 140, 50, 80, 0, 1, 0, 5));
+    EXPECT_EQ(spec.roi_full(), OIIO::ROI(0, 300, 0, 200, 0, 1, 0, 5));
+    const auto out = ReadImageFile(folder.File("out.exr"));
+    ExpectSameImages(*out, *ReadImageFile(folder.File("window.exr")));
+    EXPECT_EQ(PixelOf(*out, 39, 29)[kRed], 39.0f / 40.0f);
+}
+
+// Formats that cannot hold an origin get the pixels alone: some writers
+// would refuse an origin (BMP), fail on it (FITS) or end the process on it
+// (JPEG 2000).
+struct WindowOutputCase {
+    const char* extension;
+    int x;  // the origin the output keeps
+    int y;
+};
+
+void PrintTo(const WindowOutputCase& output, std::ostream* out)
+{
+    *out << output.extension;
+}
+
+class WindowOutputTest : public RenderTest, public ::testing::WithParamInterface<WindowOutputCase> {};
+
+TEST_P(WindowOutputTest, EachFormatKeepsWhatItCanOfTheWindows)
+{
+    const std::string output = folder.File(std::string("out.") + GetParam().extension);
+    WriteWindowedInput(folder.File("window.exr"), 64, 48);
+    const HostResult result = RunHost(Render(folder.File("window.exr"), output, {"--quiet"}));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const OIIO::ImageSpec spec = SpecOf(output);
+    EXPECT_EQ(spec.x, GetParam().x);
+    EXPECT_EQ(spec.y, GetParam().y);
+    EXPECT_EQ(spec.width, 64);
+    EXPECT_EQ(spec.height, 48);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, WindowOutputTest,
+                         ::testing::Values(WindowOutputCase{"tif", 100, 50}, WindowOutputCase{"png", 0, 0},
+                                           WindowOutputCase{"bmp", 0, 0}, WindowOutputCase{"fits", 0, 0},
+                                           WindowOutputCase{"jp2", 0, 0}),
+                         [](const ::testing::TestParamInfo<WindowOutputCase>& info) {
+                             return std::string(info.param.extension);
+                         });
+
 TEST_F(RenderTest, ValuesBeyondTheLimitsAreClampedWithAWarning)
 {
     const HostResult clamped = RunHost(Render(folder.File("dots.exr"), folder.File("clamped.exr"),
