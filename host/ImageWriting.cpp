@@ -44,7 +44,7 @@ FileLayout LayoutFor(const ImageOutput& output)
     return {{"R", "G", "B"}, {kRed, kGreen, kBlue}, TypeDesc::UINT16, true};
 }
 
-ImageSpec SpecFor(const Image& image, const FileLayout& layout)
+ImageSpec SpecFor(const Image& image, const FileLayout& layout, const ImageWindows& windows, const ImageOutput& output)
 {
     const int channels = static_cast<int>(layout.slots.size());
     ImageSpec spec(image.Width(), image.Height(), channels, layout.type);
@@ -54,6 +54,7 @@ ImageSpec SpecFor(const Image& image, const FileLayout& layout)
     // Values are written as they are: without this, PNG and TIFF writers
     // would divide colour by alpha.
     spec.attribute("oiio:UnassociatedAlpha", 1);
+    PutWindowsOnSpec(windows, output, spec);
     return spec;
 }
 
@@ -159,7 +160,7 @@ void CheckImageFileWritable(const std::string& path)
 // encoder that recorded an error while it reported success may have written
 // a broken file. Such files must read back whole before they may replace
 // anything.
-void WriteImage(const Image& image, PendingFile& file)
+void WriteImage(const Image& image, PendingFile& file, const ImageWindows& windows)
 {
     const std::string& path = file.FinalPath();
     // Made before the output, so that they outlive it: an output left open by
@@ -171,7 +172,7 @@ void WriteImage(const Image& image, PendingFile& file)
     const bool inMemory = output->supports("ioproxy") && output->set_ioproxy(&memory);
     // The temporary name keeps the extension, from which some encoders
     // (JPEG 2000) choose their variant, also when they write to memory.
-    if (!output->open(file.TemporaryPath(), SpecFor(image, layout))) {
+    if (!output->open(file.TemporaryPath(), SpecFor(image, layout, windows, *output))) {
         FailToWrite(path, WriteFailure(*output));
     }
     const std::string recorded = EncodeImage(image, *output, layout, path);

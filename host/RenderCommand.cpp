@@ -32,28 +32,30 @@ void CheckOutputPath(const std::string& path)
     }
 }
 
-Recycled<Image> ReadInputFile(const std::string& path)
+Recycled<Image> ReadInputFile(const std::string& path, ImageWindows& windows)
 {
     try {
-        return ReadImageFile(path);
+        return ReadImageFile(path, windows);
     } catch (const ImageFileError& error) {
         throw UsageError(error.what());
     }
 }
 
-// Reads the file and connects it to the link, as a user connecting a node;
-// an empty path leaves the link empty.
-void ConnectFile(OperatorSession& session, const char* linkID, const std::string& path)
+// Reads the file and connects it to the link, as a user connecting a node,
+// and gives the file's windows; an empty path leaves the link empty.
+ImageWindows ConnectFile(OperatorSession& session, const char* linkID, const std::string& path)
 {
+    ImageWindows windows;
     if (path.empty()) {
-        return;
+        return windows;
     }
     Input* link = session.FindInput(linkID);
     if (link == nullptr) {
         throw RunError(std::string("the tool has no link ") + linkID);
     }
-    const Recycled<Image> image = ReadInputFile(path);
+    const Recycled<Image> image = ReadInputFile(path, windows);
     session.Change(*link, image.get());
+    return windows;
 }
 
 const Output& FindOutput(const Operator& tool)
@@ -72,14 +74,16 @@ int Aborted()
 }
 
 // The user's edits, then the files on the links, as a user builds a node.
-void PrepareSession(OperatorSession& session, const CommandLine& line)
+// Gives the input file's windows, which the output keeps.
+ImageWindows PrepareSession(OperatorSession& session, const CommandLine& line)
 {
     for (const ControlAssignment& assignment : line.assignments) {
         ApplyAssignment(session, assignment, std::cerr);
     }
-    ConnectFile(session, kInputLink, line.input);
+    const ImageWindows windows = ConnectFile(session, kInputLink, line.input);
     ConnectFile(session, kDepthLink, line.depth);
     ConnectFile(session, kKernelLink, line.kernel);
+    return windows;
 }
 
 // The render request, with Ctrl-C setting the tool's abort flag meanwhile.
@@ -101,11 +105,11 @@ Recycled<Image> RenderWatched(OperatorSession& session, InterruptWatch& watch, P
 
 // Writes the output through a pending file, which Ctrl-C can still drop
 // until the moment it is put in place.
-int WriteOutput(const Image& image, const std::string& path, const InterruptWatch& watch)
+int WriteOutput(const Image& image, const std::string& path, const ImageWindows& windows, const InterruptWatch& watch)
 {
     try {
         PendingFile file(path);
-        WriteImage(image, file);
+        WriteImage(image, file, windows);
         if (watch.Interrupted()) {
             return Aborted();
         }
@@ -130,7 +134,7 @@ int RunRender(const CommandLine& line)
 
     const PluginFolder plugins(PluginFolderPath(line.pluginFolder), std::cerr);
     OperatorSession session(*plugins.Find(kDefaultTool).record);
-    PrepareSession(session, line);
+    const ImageWindows windows = PrepareSession(session, line);
     const Recycled<Image> result = RenderWatched(session, watch, bar);
     if (watch.Interrupted()) {
         return Aborted();
@@ -138,5 +142,5 @@ int RunRender(const CommandLine& line)
     if (!result) {
         throw RunError("the tool set no output; " + line.output + " is not written");
     }
-    return WriteOutput(*result, line.output, watch);
+    return WriteOutput(*result, line.output, windows, watch);
 }

@@ -1,9 +1,11 @@
 #include "HostProcess.h"
 
 #include <fcntl.h>
+#include <linux/securebits.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +18,14 @@
 namespace {
 
 constexpr auto kCueTimeout = std::chrono::seconds(300);
+
+// What a run of the host is held to besides its arguments.
+struct RunLimits {
+    rlim_t fileSize = RLIM_INFINITY;
+    // 0: none.
+    std::chrono::seconds timeout{0};
+    bool asAnyUser = false;
+};
 
 std::vector<char*> ArgumentVector(const std::vector<std::string>& arguments)
 {
@@ -69,7 +79,25 @@ void LimitFileSize(rlim_t bytes)
     setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-HostResult RunHostLimited(const std::vector<std::string>& arguments, rlim_t fileSizeLimit)
+// Root keeps its user ID but gets no capabilities from the programs it
+// runs, which takes from it the power to pass file permissions. Needs
+// CAP_SETPCAP; for any other user there is nothing to give up.
+bool GiveUpRootPrivileges()
+{
+    return geteuid() != 0 || prctl(PR_SET_SECUREBITS, SECBIT_NOROOT | SECBIT_NOROOT_LOCKED) == 0;
+}
+
+// The time left until `deadline` for poll (-1: no deadline), at least 0.
+int PollTimeout(std::chrono::steady_clock::time_point deadline, bool hasDeadline)
+{
+    if (!hasDeadline) {
+        return -1;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<long long>(0, left.count()));
+}
+
+HostResult RunHostLimited(const std::vector<std::string>& arguments, const RunLimits& limits)
 {
     int outPipe[2];
     int errPipe[2];
@@ -82,7 +110,10 @@ HostResult RunHostLimited(const std::vector<std::string>& arguments, rlim_t file
         dup2(errPipe[1], STDERR_FILENO);
         close(outPipe[0]);
         close(errPipe[0]);
-        LimitFileSize(fileSizeLimit);
+        LimitFileSize(limits.fileSize);
+        if (limits.asAnyUser && !GiveUpRootPrivileges()) {
+            _exit(127);
+        }
         ExecHost(arguments);
     }
     close(outPipe[1]);
@@ -90,9 +121,15 @@ HostResult RunHostLimited(const std::vector<std::string>& arguments, rlim_t file
     HostResult result{-1, "", "", 0};
     pollfd streams[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     std::string* texts[2] = {&result.out, &result.err};
+    const bool hasDeadline = limits.timeout.count() > 0;
+    const auto deadline = std::chrono::steady_clock::now() + limits.timeout;
+    bool killed = false;
     int open = 2;
     while (open > 0) {
-        poll(streams, 2, -1);
+        if (poll(streams, 2, killed ? -1 : PollTimeout(deadline, hasDeadline)) == 0) {
+            kill(child, SIGKILL);
+            killed = true;
+        }
         for (int s = 0; s < 2; ++s) {
             if (streams[s].fd >= 0 && streams[s].revents != 0 && !Drain(streams[s].fd, *texts[s])) {
                 close(streams[s].fd);
@@ -113,12 +150,39 @@ HostResult RunHostLimited(const std::vector<std::string>& arguments, rlim_t file
 
 HostResult RunHost(const std::vector<std::string>& arguments)
 {
-    return RunHostLimited(arguments, RLIM_INFINITY);
+    return RunHostLimited(arguments, RunLimits());
 }
 
 HostResult RunHostWithFileSizeLimit(const std::vector<std::string>& arguments, long bytes)
 {
-    return RunHostLimited(arguments, static_cast<rlim_t>(bytes));
+    RunLimits limits;
+    limits.fileSize = static_cast<rlim_t>(bytes);
+    return RunHostLimited(arguments, limits);
+}
+
+HostResult RunHostWithin(const std::vector<std::string>& arguments, int seconds)
+{
+    RunLimits limits;
+    limits.timeout = std::chrono::seconds(seconds);
+    return RunHostLimited(arguments, limits);
+}
+
+bool CanRunHostAsAnyUser()
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(GiveUpRootPrivileges() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+HostResult RunHostAsAnyUser(const std::vector<std::string>& arguments)
+{
+    RunLimits limits;
+    limits.asAnyUser = true;
+    return RunHostLimited(arguments, limits);
 }
 
 HostResult RunHostInterrupted(const std::vector<std::string>& arguments, const std::string& cue, bool& sawCue)

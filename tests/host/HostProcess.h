@@ -20,6 +20,20 @@ HostResult RunHost(const std::vector<std::string>& arguments);
 // disk: a write beyond the limit fails with "File too large".
 HostResult RunHostWithFileSizeLimit(const std::vector<std::string>& arguments, long bytes);
 
+// Runs the built host as RunHost does, but ends it with SIGKILL (exit code
+// 137) if it is still running after `seconds`: for a run that would wait for
+// ever if the host went wrong.
+HostResult RunHostWithin(const std::vector<std::string>& arguments, int seconds);
+
+// Whether RunHostAsAnyUser can be run: always but for root without the
+// capability to give up its privileges.
+bool CanRunHostAsAnyUser();
+
+// Runs the built host as RunHost does, without the privileges that let root
+// read and write files whatever their permissions, so that permissions bind
+// it as they bind any other user.
+HostResult RunHostAsAnyUser(const std::vector<std::string>& arguments);
+
 // Runs the built host with standard error on a terminal, so that it shows
 // its progress bar; once `cue` has appeared there (or the run has ended),
 // sends SIGINT, as Ctrl-C does, and waits for the end. `sawCue` tells

@@ -160,6 +160,143 @@ TEST(ImageFilesTest, GreyFileFillsRedGreenAndBlue)
     }
 }
 
+// A file of one pixel whose R, G and B hold `stored`, of `type`.
+struct StoredValueCase {
+    const char* label;
+    const char* extension;
+    OIIO::TypeDesc type;
+    std::vector<unsigned char> stored;
+    float expected;
+};
+
+void PrintTo(const StoredValueCase& testCase, std::ostream* out)
+{
+    *out << testCase.label;
+}
+
+class StoredValueTest : public ::testing::TestWithParam<StoredValueCase> {};
+
+// Float and wide integer samples keep their values; 8- and 16-bit ones are
+// scaled so that their type's largest value is 1.
+TEST_P(StoredValueTest, ReadsTheValueOfEachSampleType)
+{
+    ScratchFolder folder;
+    const StoredValueCase& testCase = GetParam();
+    const std::string path = folder.File(std::string("value.") + testCase.extension);
+    OIIO::ImageSpec spec(1, 1, 3, testCase.type);
+    spec.channelnames = {"R", "G", "B"};
+    std::vector<unsigned char> pixel;
+    for (int channel = 0; channel < 3; ++channel) {
+        pixel.insert(pixel.end(), testCase.stored.begin(), testCase.stored.end());
+    }
+    WriteSpecWithOiio(path, spec, OIIO::TypeDesc::UNKNOWN, pixel.data());
+    ASSERT_EQ(SpecOf(path).format, testCase.type);
+
+    const auto read = ReadImageFile(path);
+    for (int slot : {kRed, kGreen, kBlue}) {
+        EXPECT_FLOAT_EQ(PixelOf(*read, 0, 0)[slot], testCase.expected) << "slot " << slot;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, StoredValueTest,
+    ::testing::Values(
+        StoredValueCase{"ExrUint", "exr", OIIO::TypeDesc::UINT32, BytesOf(uint32_t(1000)), 1000.0f},
+        StoredValueCase{"ExrUintLargest", "exr", OIIO::TypeDesc::UINT32, BytesOf(uint32_t(4294967295u)), 4294967296.0f},
+        StoredValueCase{"ExrHalf", "exr", OIIO::TypeDesc::HALF, BytesOf(uint16_t(0xC300)), -3.5f},
+        StoredValueCase{"ExrFloat", "exr", OIIO::TypeDesc::FLOAT, BytesOf(37.25f), 37.25f},
+        StoredValueCase{"TiffUint32", "tif", OIIO::TypeDesc::UINT32, BytesOf(uint32_t(1000)), 1000.0f},
+        StoredValueCase{"TiffInt32", "tif", OIIO::TypeDesc::INT32, BytesOf(int32_t(-7)), -7.0f},
+        StoredValueCase{"FitsDouble", "fits", OIIO::TypeDesc::DOUBLE, BytesOf(0.1), 0.1f},
+        // 65535 is 5 x 13107 and 255 is 5 x 51.
+        StoredValueCase{"TiffUint16", "tif", OIIO::TypeDesc::UINT16, BytesOf(uint16_t(13107)), 0.2f},
+        StoredValueCase{"TiffUint8", "tif", OIIO::TypeDesc::UINT8, BytesOf(uint8_t(51)), 0.2f},
+        StoredValueCase{"TiffInt16", "tif", OIIO::TypeDesc::INT16, BytesOf(int16_t(-32767)), -1.0f},
+        StoredValueCase{"TiffInt8", "tif", OIIO::TypeDesc::INT8, BytesOf(int8_t(127)), 1.0f}),
+    [](const ::testing::TestParamInfo<StoredValueCase>& info) { return std::string(info.param.label); });
+
+// Each channel is read in its own type, wherever it lies in the pixel.
+TEST(ImageFilesTest, ChannelsOfDifferentTypesKeepTheirValues)
+{
+    ScratchFolder folder;
+    OIIO::ImageSpec spec(1, 1, 5, OIIO::TypeDesc::FLOAT);
+    spec.channelnames = {"R", "G", "B", "A", "Z"};
+    spec.channelformats = {OIIO::TypeDesc::UINT32, OIIO::TypeDesc::HALF, OIIO::TypeDesc::FLOAT, OIIO::TypeDesc::UINT32,
+                           OIIO::TypeDesc::HALF};
+    std::vector<unsigned char> pixel;
+    // 0x3800 is half 0.5, 0x4A40 half 12.5.
+    for (const auto& sample : {BytesOf(uint32_t(1000)), BytesOf(uint16_t(0x3800)), BytesOf(3.25f), BytesOf(uint32_t(1)),
+                               BytesOf(uint16_t(0x4A40))}) {
+        pixel.insert(pixel.end(), sample.begin(), sample.end());
+    }
+    WriteSpecWithOiio(folder.File("mixed.exr"), spec, OIIO::TypeDesc::UNKNOWN, pixel.data());
+    ASSERT_EQ(SpecOf(folder.File("mixed.exr")).channelformats, spec.channelformats);
+
+    const auto read = ReadImageFile(folder.File("mixed.exr"));
+    EXPECT_EQ(PixelOf(*read, 0, 0)[kRed], 1000.0f);
+    EXPECT_EQ(PixelOf(*read, 0, 0)[kGreen], 0.5f);
+    EXPECT_EQ(PixelOf(*read, 0, 0)[kBlue], 3.25f);
+    EXPECT_EQ(PixelOf(*read, 0, 0)[kAlpha], 1.0f);
+    EXPECT_EQ(PixelOf(*read, 0, 0)[kZ], 12.5f);
+}
+
+// A data window of 1024 x 300 pixels at 100, 50 in a display window of
+// 1300 x 400: the image is the data window, its pixels in place whether the
+// file stores scanlines or tiles, and it spans several of the bands that
+// the reader takes at once.
+class DataWindowTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(DataWindowTest, TheImageIsTheDataWindowAndTheWindowsAreKept)
+{
+    constexpr int kWidth = 1024;
+    constexpr int kHeight = 300;
+    ScratchFolder folder;
+    OIIO::ImageSpec spec(kWidth, kHeight, 4, OIIO::TypeDesc::FLOAT);
+    spec.channelnames = {"R", "G", "B", "A"};
+    spec.x = 100;
+    spec.y = 50;
+    spec.full_width = 1300;
+    spec.full_height = 400;
+    spec.tile_width = spec.tile_height = GetParam();
+    std::vector<float> samples;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            samples.insert(samples.end(), {float(x), float(y), 0.0f, 0.5f});
+        }
+    }
+    WriteSpecWithOiio(folder.File("window.exr"), spec, OIIO::TypeDesc::FLOAT, samples.data());
+
+    ImageWindows windows;
+    const auto read = ReadImageFile(folder.File("window.exr"), windows);
+    EXPECT_EQ(windows.dataX, 100);
+    EXPECT_EQ(windows.dataY, 50);
+    EXPECT_EQ(windows.displayX, 0);
+    EXPECT_EQ(windows.displayY, 0);
+    EXPECT_EQ(windows.displayWidth, 1300);
+    EXPECT_EQ(windows.displayHeight, 400);
+    ASSERT_EQ(read->Width(), kWidth);
+    ASSERT_EQ(read->Height(), kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            ASSERT_EQ(PixelOf(*read, x, y)[kRed], float(x)) << x << "," << y;
+            ASSERT_EQ(PixelOf(*read, x, y)[kGreen], float(y)) << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DataWindowTest, ::testing::Values(0, 64),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("Scanlines") : std::string("Tiles");
+                         });
+
+TEST(ImageFilesTest, ASymbolicLinkToAFileIsRead)
+{
+    ScratchFolder folder;
+    WriteWithOiio(folder.File("grey.png"), 1, 1, {"Y"}, OIIO::TypeDesc::UINT8, {1.0f});
+    std::filesystem::create_symlink(folder.File("grey.png"), folder.File("link.png"));
+    EXPECT_EQ(PixelOf(*ReadImageFile(folder.File("link.png")), 0, 0)[kRed], 1.0f);
+}
+
 TEST(ImageFilesTest, ReadErrorsNameTheFile)
 {
     ScratchFolder folder;
@@ -174,6 +311,7 @@ TEST(ImageFilesTest, ReadErrorsNameTheFile)
     };
     EXPECT_EQ(messageOf(folder.File("missing.exr")), "cannot read " + folder.File("missing.exr") + ": No such file or directory");
     EXPECT_EQ(messageOf(folder.File("")), "cannot read " + folder.File("") + ": it is a folder");
+    EXPECT_EQ(messageOf("/dev/null"), "cannot read /dev/null: it is not a regular file");
     const std::string garbage = messageOf(folder.File("text.exr"));
     EXPECT_EQ(garbage.rfind("cannot read " + folder.File("text.exr") + ": ", 0), 0u) << garbage;
     EXPECT_EQ(garbage.find('\n'), std::string::npos);

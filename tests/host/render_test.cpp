@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -276,6 +278,67 @@ TEST_F(RenderTest, AFileClaimingAHugeImageIsRefusedBeforeItsMemoryIsTaken)
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"claim.ppm", "dots.exr"}));
 }
 
+// Long enough for any run that does not wait for ever, and for the
+// sanitizer builds.
+constexpr int kPromptly = 120;
+
+// Opening a FIFO for reading waits for a writer, which never comes.
+TEST_F(RenderTest, AFifoIsRefusedWithoutWaitingForAWriter)
+{
+    ASSERT_EQ(mkfifo(folder.File("fifo.exr").c_str(), 0600), 0);
+    const HostResult result = RunHostWithin(Render(folder.File("fifo.exr"), folder.File("out.exr"), {}), kPromptly);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "pellumbra: cannot read " + folder.File("fifo.exr") + ": it is not a regular file\n");
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"dots.exr", "fifo.exr"}));
+}
+
+// The image library would only say that the file is in no format it knows.
+TEST_F(RenderTest, AnUnreadableInputGivesTheSystemsReason)
+{
+    if (!CanRunHostAsAnyUser()) {
+        GTEST_SKIP() << "this root cannot give up its power to read any file";
+    }
+    ASSERT_EQ(chmod(folder.File("dots.exr").c_str(), 0), 0);
+    const HostResult result = RunHostAsAnyUser(Render(folder.File("dots.exr"), folder.File("out.exr"), {}));
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "pellumbra: cannot read " + folder.File("dots.exr") + ": Permission denied\n");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"dots.exr"});
+}
+
+// A file of a few kilobytes whose header claims 16960 x 16960 pixels (287 MB
+// of samples, 5.8 GB as a host image), in strips of 16 rows that all point at
+// the same 64 bytes: it is refused at its first strip, whether the strip is
+// cut short or cannot be inflated.
+struct ClaimCase {
+    const char* label;
+    uint16_t compression;
+    unsigned char stripByte;
+};
+
+void PrintTo(const ClaimCase& claim, std::ostream* out)
+{
+    *out << claim.label;
+}
+
+class ClaimTest : public RenderTest, public ::testing::WithParamInterface<ClaimCase> {};
+
+TEST_P(ClaimTest, AHugeClaimIsRefusedAtItsFirstStrip)
+{
+    const std::vector<unsigned char> tiff =
+        ClaimingTiff(16960, 16960, 16, GetParam().compression, std::vector<unsigned char>(64, GetParam().stripByte));
+    std::ofstream(folder.File("claim.tif"), std::ios::binary).write(reinterpret_cast<const char*>(tiff.data()), tiff.size());
+    const HostResult result = RunHostWithin(Render(folder.File("claim.tif"), folder.File("out.exr"), {}), kPromptly);
+    EXPECT_EQ(result.exitCode, 2);
+    const std::string start = "pellumbra: cannot read " + folder.File("claim.tif") + ": ";
+    EXPECT_EQ(result.err.rfind(start, 0), 0u) << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"claim.tif", "dots.exr"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Strips, ClaimTest,
+                         ::testing::Values(ClaimCase{"CutShort", 1, 0}, ClaimCase{"NotInflatable", 8, 0xFF}),
+                         [](const ::testing::TestParamInfo<ClaimCase>& info) { return std::string(info.param.label); });
+
 struct InputErrorCase {
     const char* label;
     std::vector<std::string> options;
@@ -300,7 +363,7 @@ TEST_P(InputErrorTest, ExitsWithTwoAndWritesNothing)
     if (at != std::string::npos) {
         message.replace(at, 6, folder.Path());
     }
-    const HostResult result = RunHost(Render(folder.File("dots.exr"), folder.File("out.exr"), options));
+    const HostResult result = RunHostWithin(Render(folder.File("dots.exr"), folder.File("out.exr"), options), kPromptly);
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.err, "pellumbra: " + message + "\n");
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"dots.exr"});
@@ -310,6 +373,8 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, InputErrorTest,
     ::testing::Values(
         InputErrorCase{"MissingDepthFile", {"--depth", "MISSING"}, "cannot read FOLDER/missing.exr: No such file or directory"},
+        InputErrorCase{"DepthIsADevice", {"--depth", "/dev/zero"}, "cannot read /dev/zero: it is not a regular file"},
+        InputErrorCase{"KernelIsADevice", {"--kernel", "/dev/urandom"}, "cannot read /dev/urandom: it is not a regular file"},
         InputErrorCase{"UnknownControl", {"--set", "BlurSize=3"},
                        "unknown control \"BlurSize\"; the controls are BlurChannel, SettingsType, FocusPosition, "
                        "MinWeight, MaxBlurSize, FocalLength, FStop, ApertureDiameter, FilmbackWidth, DepthMapType, "
@@ -329,6 +394,77 @@ TEST_F(RenderTest, MissingInputFileExitsWithTwo)
     EXPECT_EQ(result.err, "pellumbra: cannot read " + folder.File("missing.exr") + ": No such file or directory\n");
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"dots.exr"});
 }
+
+// An OpenEXR input whose data window of width x height lies at 100, 50 in a
+// display window of 300 x 200; in focus everywhere, so that the render gives
+// back its pixels.
+void WriteWindowedInput(const std::string& path, int width, int height)
+{
+    OIIO::ImageSpec spec(width, height, 5, OIIO::TypeDesc::FLOAT);
+    spec.channelnames = {"R", "G", "B", "A", "Z"};
+    spec.x = 100;
+    spec.y = 50;
+    spec.full_width = 300;
+    spec.full_height = 200;
+    std::vector<float> samples;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            samples.insert(samples.end(), {float(x) / float(width), float(y) / float(height), 0.25f, 1.0f, 0.0f});
+        }
+    }
+    WriteSpecWithOiio(path, spec, OIIO::TypeDesc::FLOAT, samples.data());
+}
+
+TEST_F(RenderTest, AnOpenExrOutputKeepsTheWindowsOfTheInput)
+{
+    WriteWindowedInput(folder.File("window.exr"), 40, 30);
+    const HostResult result = RunHost(Render(folder.File("window.exr"), folder.File("out.exr"), {"--quiet"}));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+
+    const OIIO::ImageSpec spec = SpecOf(folder.File("out.exr"));
+    EXPECT_EQ(spec.roi(), OIIO::ROI(100, 140, 50, 80, 0, 1, 0, 5));
+    EXPECT_EQ(spec.roi_full(), OIIO::ROI(0, 300, 0, 200, 0, 1, 0, 5));
+    const auto out = ReadImageFile(folder.File("out.exr"));
+    ExpectSameImages(*out, *ReadImageFile(folder.File("window.exr")));
+    EXPECT_EQ(PixelOf(*out, 39, 29)[kRed], 39.0f / 40.0f);
+}
+
+// Formats that cannot hold an origin get the pixels alone: some writers
+// would refuse an origin (BMP), fail on it (WebP) or end the process on it
+// (JPEG 2000).
+struct WindowOutputCase {
+    const char* extension;
+    int x;  // the origin the output keeps
+    int y;
+};
+
+void PrintTo(const WindowOutputCase& output, std::ostream* out)
+{
+    *out << output.extension;
+}
+
+class WindowOutputTest : public RenderTest, public ::testing::WithParamInterface<WindowOutputCase> {};
+
+TEST_P(WindowOutputTest, EachFormatKeepsWhatItCanOfTheWindows)
+{
+    const std::string output = folder.File(std::string("out.") + GetParam().extension);
+    WriteWindowedInput(folder.File("window.exr"), 64, 48);
+    const HostResult result = RunHost(Render(folder.File("window.exr"), output, {"--quiet"}));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const OIIO::ImageSpec spec = SpecOf(output);
+    EXPECT_EQ(spec.x, GetParam().x);
+    EXPECT_EQ(spec.y, GetParam().y);
+    EXPECT_EQ(spec.width, 64);
+    EXPECT_EQ(spec.height, 48);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, WindowOutputTest,
+                         ::testing::Values(WindowOutputCase{"tif", 100, 50}, WindowOutputCase{"png", 0, 0},
+                                           WindowOutputCase{"bmp", 0, 0}, WindowOutputCase{"webp", 0, 0},
+                                           WindowOutputCase{"jp2", 0, 0}),
+                         [](const ::testing::TestParamInfo<WindowOutputCase>& info) {
+                             return std::string(info.param.extension);
+                         });
 
 TEST_F(RenderTest, ValuesBeyondTheLimitsAreClampedWithAWarning)
 {
