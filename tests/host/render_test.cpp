@@ -104,6 +104,16 @@ TEST_F(RenderTest, QuietHidesOnlyTheTimingLine)
     EXPECT_EQ(result.err, "");
 }
 
+// A flag says the same however often it is given; only a second value is
+// refused.
+TEST_F(RenderTest, QuietGivenTwiceIsStillQuiet)
+{
+    const HostResult result =
+        RunHost(Render(folder.File("dots.exr"), folder.File("out.exr"), Joined(kBlurSettings, {"--quiet", "--quiet"})));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+}
+
 // The same depth given in the input's Z or in a separate image's red
 // channel gives the same render.
 TEST_F(RenderTest, DepthMapFileFeedsTheChosenChannel)
