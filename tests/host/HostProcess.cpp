@@ -69,7 +69,20 @@ void LimitFileSize(rlim_t bytes)
     setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-HostResult RunHostLimited(const std::vector<std::string>& arguments, rlim_t fileSizeLimit)
+// How a run's process is set up: the limit on the files it writes, and where
+// its standard output goes (empty: a pipe that the run reads).
+struct RunSetup {
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+    std::string standardOutput;
+};
+
+void SendStandardOutputTo(const std::string& path)
+{
+    const int file = open(path.c_str(), O_WRONLY);
+    dup2(file, STDOUT_FILENO);
+}
+
+HostResult RunHostSetUp(const std::vector<std::string>& arguments, const RunSetup& setup)
 {
     int outPipe[2];
     int errPipe[2];
@@ -82,7 +95,10 @@ HostResult RunHostLimited(const std::vector<std::string>& arguments, rlim_t file
         dup2(errPipe[1], STDERR_FILENO);
         close(outPipe[0]);
         close(errPipe[0]);
-        LimitFileSize(fileSizeLimit);
+        if (!setup.standardOutput.empty()) {
+            SendStandardOutputTo(setup.standardOutput);
+        }
+        LimitFileSize(setup.fileSizeLimit);
         ExecHost(arguments);
     }
     close(outPipe[1]);
@@ -113,12 +129,21 @@ HostResult RunHostLimited(const std::vector<std::string>& arguments, rlim_t file
 
 HostResult RunHost(const std::vector<std::string>& arguments)
 {
-    return RunHostLimited(arguments, RLIM_INFINITY);
+    return RunHostSetUp(arguments, RunSetup());
 }
 
 HostResult RunHostWithFileSizeLimit(const std::vector<std::string>& arguments, long bytes)
 {
-    return RunHostLimited(arguments, static_cast<rlim_t>(bytes));
+    RunSetup setup;
+    setup.fileSizeLimit = static_cast<rlim_t>(bytes);
+    return RunHostSetUp(arguments, setup);
+}
+
+HostResult RunHostWithStandardOutput(const std::vector<std::string>& arguments, const std::string& path)
+{
+    RunSetup setup;
+    setup.standardOutput = path;
+    return RunHostSetUp(arguments, setup);
 }
 
 HostResult RunHostInterrupted(const std::vector<std::string>& arguments, const std::string& cue, bool& sawCue)

@@ -20,6 +20,10 @@ HostResult RunHost(const std::vector<std::string>& arguments);
 // disk: a write beyond the limit fails with "File too large".
 HostResult RunHostWithFileSizeLimit(const std::vector<std::string>& arguments, long bytes);
 
+// The same with standard output written to the file at `path` (/dev/full:
+// every write fails with "No space left on device").
+HostResult RunHostWithStandardOutput(const std::vector<std::string>& arguments, const std::string& path);
+
 // Runs the built host with standard error on a terminal, so that it shows
 // its progress bar; once `cue` has appeared there (or the run has ended),
 // sends SIGINT, as Ctrl-C does, and waits for the end. `sawCue` tells

@@ -154,6 +154,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "no tool \"Blur\" in the plug-in folder " PELLUMBRA_PLUGIN_DIR "; the tools are morvanegroup.Pellumbra"}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.label); });
 
+// Whatever a command prints on standard output is its result: one that
+// cannot be written is a failure, not a success with the listing lost.
+TEST(HostCommandsTest, AStandardOutputThatCannotBeWrittenFailsTheCommand)
+{
+    const std::vector<std::vector<std::string>> commands = {
+        WithPlugins({"list"}), WithPlugins({"controls"}), {"--help"}, {"render", "--help"}, {"--version"}};
+    for (const std::vector<std::string>& command : commands) {
+        const HostResult result = RunHostWithStandardOutput(command, "/dev/full");
+        EXPECT_EQ(result.exitCode, 1) << command[0];
+        EXPECT_EQ(result.err, "pellumbra: cannot write to standard output: No space left on device\n") << command[0];
+    }
+}
+
 TEST(HostCommandsTest, EveryCommandHasItsHelp)
 {
     for (const char* command : {"list", "controls", "render"}) {
