@@ -1,6 +1,7 @@
 #include "host/PendingFile.h"
 
 #include "host/ImageFileFailures.h"
+#include "host/RemovalOnSignal.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -78,6 +79,7 @@ PendingFile::PendingFile(const std::string& path) : finalPath(path)
         if (descriptor >= 0) {
             close(descriptor);
             temporaryPath = candidate;
+            MarkForRemovalOnSignal(temporaryPath);
             return;
         }
         if (errno != EEXIST) {
@@ -92,6 +94,7 @@ PendingFile::~PendingFile()
     if (!committed) {
         unlink(temporaryPath.c_str());
     }
+    UnmarkForRemovalOnSignal(temporaryPath);
 }
 
 void PendingFile::Write(const std::vector<unsigned char>& bytes)

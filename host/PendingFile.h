@@ -6,7 +6,8 @@
 // A file that appears under its name only when it is complete. It is written
 // under a fresh temporary name in the same folder (so that the final rename
 // cannot cross file systems) and renamed by Commit; a pending file that is
-// never committed is removed when it goes.
+// never committed is removed when it goes, or by a signal handler that ends
+// the program (see RemovalOnSignal).
 class PendingFile {
 public:
     // Creates the temporary file; throws ImageFileError naming `path` when
