@@ -67,7 +67,7 @@ const Output& FindOutput(const Operator& tool)
 
 int Aborted()
 {
-    std::cerr << "pellumbra: aborted; nothing written\n";
+    std::cerr << kAbortedMessage;
     return kExitAborted;
 }
 
@@ -82,7 +82,7 @@ void PrepareSession(OperatorSession& session, const CommandLine& line)
     ConnectFile(session, kKernelLink, line.kernel);
 }
 
-// The render request, with Ctrl-C setting the tool's abort flag meanwhile.
+// The render request, with a signal setting the tool's abort flag meanwhile.
 // Null when the tool set no output; an error of an interrupted request counts
 // as its abort.
 Recycled<Image> RenderWatched(OperatorSession& session, InterruptWatch& watch, ProgressBar& bar)
@@ -99,7 +99,7 @@ Recycled<Image> RenderWatched(OperatorSession& session, InterruptWatch& watch, P
     }
 }
 
-// Writes the output through a pending file, which Ctrl-C can still drop
+// Writes the output through a pending file, which a signal can still drop
 // until the moment it is put in place.
 int WriteOutput(const Image& image, const std::string& path, const InterruptWatch& watch)
 {
@@ -131,6 +131,7 @@ int RunRender(const CommandLine& line)
     const PluginFolder plugins(PluginFolderPath(line.pluginFolder), std::cerr);
     OperatorSession session(*plugins.Find(kDefaultTool).record);
     PrepareSession(session, line);
+    watch.StartWork();
     const Recycled<Image> result = RenderWatched(session, watch, bar);
     if (watch.Interrupted()) {
         return Aborted();

@@ -214,6 +214,18 @@ TEST_P(FullDiskTest, TheWriteFailsAndTheOlderOutputStays)
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"dots.exr", name}));
 }
 
+// Under a shell's file size limit the write past it raises SIGXFSZ, whose
+// default action would end the host with its temporary file left behind;
+// the host takes it as a failed write, as on a full disk.
+TEST_F(RenderTest, AWritePastAShellFileSizeLimitFailsAsOnAFullDisk)
+{
+    const std::string output = folder.File("out.png");
+    const HostResult result = RunHostUnderUlimit(Render(folder.File("dots.exr"), output, {"--quiet"}), kFileSizeLimit);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "pellumbra: cannot write " + output + ": File too large\n");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"dots.exr"});
+}
+
 constexpr const char* kCutFile = "the written file does not read back whole (is the disk full?)";
 
 INSTANTIATE_TEST_SUITE_P(Formats, FullDiskTest,
