@@ -74,7 +74,8 @@ TEST(AbortTest, TerminationAndHangUpDuringTheBlurAbortItAsCtrlCDoes)
 // A phase of a render in which a fixture holds the host for ever: the
 // plug-in folder, the output's extension, the cue that the fixture shows
 // once there, and the one it shows once the host has taken a first signal
-// and gone on (none: the first signal ends the program).
+// and gone on (empty: the fixture cannot tell; the second signal is then
+// sent once the first has been taken).
 struct Phase {
     const char* plugins;
     const char* extension;
@@ -82,9 +83,9 @@ struct Phase {
     const char* goingOnCue;
 };
 
-const Phase kLoading{PELLUMBRA_FIXTURE_DIR "/endless-loading", ".exr", "loading", nullptr};
+const Phase kLoading{PELLUMBRA_FIXTURE_DIR "/endless-loading", ".exr", "loading", ""};
 const Phase kRendering{PELLUMBRA_FIXTURE_DIR "/stubborn-tool", ".exr", "rendering", "abort flag set; rendering on"};
-const Phase kWriting{PELLUMBRA_PLUGIN_DIR, ".stall", "encoding", "signal taken; encoding on"};
+const Phase kWriting{PELLUMBRA_PLUGIN_DIR, ".stall", "encoding", ""};
 
 // One signal, or two: the first at the phase's cue, the second once the
 // host has gone on after the first.
