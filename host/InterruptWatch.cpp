@@ -80,7 +80,10 @@ InterruptWatch::InterruptWatch()
     }
     action.sa_flags = SA_RESTART;
     for (int i = 0; i < kStopSignalCount; ++i) {
-        sigaction(kStopSignals[i], &action, &previousStopActions[i]);
+        sigaction(kStopSignals[i], nullptr, &previousStopActions[i]);
+        if (previousStopActions[i].sa_handler != SIG_IGN) {
+            sigaction(kStopSignals[i], &action, nullptr);
+        }
     }
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;

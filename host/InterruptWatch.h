@@ -22,8 +22,9 @@ constexpr const char* kAbortedMessage = "pellumbra: aborted; nothing written\n";
 // RemovalOnSignal), writes kAbortedMessage and exits with 130; all of it is
 // async-signal-safe. SIGXFSZ is ignored meanwhile, so that a write past the
 // file size limit fails with an error that the host reports instead of
-// ending the program with its temporary file left behind.
-// One watch at a time.
+// ending the program with its temporary file left behind. A stop signal
+// that was ignored when the watch began stays ignored, as nohup (SIGHUP)
+// and a shell's background jobs (SIGINT) want. One watch at a time.
 class InterruptWatch {
 public:
     InterruptWatch();

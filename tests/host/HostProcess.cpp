@@ -158,7 +158,10 @@ HostResult RunHostSetUp(const std::vector<std::string>& arguments, const RunSetu
 // as a user sees it, is read from the terminal's master side.
 class TerminalRun {
 public:
-    TerminalRun(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
+    // `ignored`: signals the host starts with ignored, as nohup and a
+    // shell's background jobs start their programs.
+    TerminalRun(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                const std::vector<int>& ignored = {})
     {
         const HostInvocation invocation(arguments, environment);
         master = posix_openpt(O_RDWR | O_NOCTTY);
@@ -174,6 +177,9 @@ public:
             dup2(nothing, STDOUT_FILENO);
             dup2(slave, STDERR_FILENO);
             close(master);
+            for (const int signal : ignored) {
+                ::signal(signal, SIG_IGN);
+            }
             invocation.Exec();
         }
         stream = {master, POLLIN, 0};
@@ -233,6 +239,16 @@ public:
         return {ExitCodeOf(status), "", text, 0};
     }
 
+    // Whether the host ignores the signal.
+    bool Ignores(int signal) const { return ((StatusMask("SigIgn:") >> (signal - 1)) & 1) != 0; }
+
+    // Ends the host at once.
+    void Kill()
+    {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+
 private:
     // Reads what comes within `milliseconds`; whether anything came. Once
     // the terminal has no writer left, it only waits.
@@ -248,12 +264,23 @@ private:
         return true;
     }
 
+    // A signal mask of the host's status ("SigIgn:", "ShdPnd:", ...).
+    unsigned long long StatusMask(const std::string& label) const
+    {
+        std::ifstream status("/proc/" + std::to_string(child) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind(label, 0) == 0) {
+                return std::stoull(line.substr(label.size()), nullptr, 16);
+            }
+        }
+        return 0;
+    }
+
     // Whether the signal waits to be taken by any of the host's threads. A
     // host that the signal ended keeps it pending while it is not reaped.
     bool IsPending(int signal) const
     {
         std::ifstream status("/proc/" + std::to_string(child) + "/status");
-        bool pending = false;
         for (std::string line; std::getline(status, line);) {
             std::istringstream words(line);
             std::string label;
@@ -261,11 +288,8 @@ private:
             if (words >> label >> state && label == "State:" && (state == 'Z' || state == 'X')) {
                 return false;
             }
-            if (line.rfind("ShdPnd:", 0) == 0) {
-                pending = ((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1) != 0;
-            }
         }
-        return pending;
+        return ((StatusMask("ShdPnd:") >> (signal - 1)) & 1) != 0;
     }
 
     int master = -1;
@@ -310,6 +334,18 @@ HostResult RunHostInterrupted(const std::vector<std::string>& arguments, const s
     const HostResult result = RunHostSignalled(arguments, {{cue, SIGINT}}, {}, cuesSeen);
     sawCue = cuesSeen == 1;
     return result;
+}
+
+std::vector<int> SignalsStillIgnored(const std::vector<std::string>& arguments, const std::vector<int>& ignored,
+                                     const std::string& cue)
+{
+    TerminalRun run(arguments, {}, ignored);
+    std::vector<int> still;
+    if (run.AwaitCue(cue)) {
+        std::copy_if(ignored.begin(), ignored.end(), std::back_inserter(still), [&](int signal) { return run.Ignores(signal); });
+    }
+    run.Kill();
+    return still;
 }
 
 HostResult RunHostSignalled(const std::vector<std::string>& arguments, const std::vector<SignalStep>& steps,

@@ -52,6 +52,13 @@ struct SignalStep {
 HostResult RunHostSignalled(const std::vector<std::string>& arguments, const std::vector<SignalStep>& steps,
                             const std::vector<std::string>& environment, int& cuesSeen);
 
+// Runs the built host on a terminal with the signals of `ignored` ignored
+// from the start, as nohup (SIGHUP) and a shell's background jobs (SIGINT)
+// start a program; once `cue` has appeared, tells which of them the host
+// still ignores, and kills it.
+std::vector<int> SignalsStillIgnored(const std::vector<std::string>& arguments, const std::vector<int>& ignored,
+                                     const std::string& cue);
+
 // The arguments that point the host at the built plug-in folder.
 std::vector<std::string> WithPlugins(std::vector<std::string> arguments);
 

@@ -147,4 +147,18 @@ INSTANTIATE_TEST_SUITE_P(
         SignalCase{"TerminationThenHangUpWhileWriting", kWriting, {SIGTERM, SIGHUP}}),
     [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.label); });
 
+// A signal ignored when the program starts stays ignored: nohup keeps a
+// render running when its terminal goes, and a script's background job is
+// not stopped by a Ctrl-C meant for the script.
+TEST(AbortTest, SignalsIgnoredFromTheStartStayIgnored)
+{
+    ScratchFolder folder;
+    WriteImageFile(*PaintedImage(8, 6, [](int, int, float* pixel) { pixel[kAlpha] = 1.0f; }), folder.File("in.exr"));
+    const std::vector<int> ignored = {SIGHUP, SIGINT};
+    EXPECT_EQ(SignalsStillIgnored({"render", folder.File("in.exr"), "-o", folder.File("out.exr"), "--plugins",
+                                   kLoading.plugins},
+                                  ignored, kLoading.cue),
+              ignored);
+}
+
 }  // namespace
