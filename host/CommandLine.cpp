@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <set>
 
 namespace {
 
@@ -17,23 +18,26 @@ struct GivenOption {
     std::string value;
 };
 
+// An option under each of its names. Only a multi-valued option may be
+// given more than once, and a flag, which says the same each time; a second
+// value of any other would leave the user guessing which one counts.
 struct OptionRule {
-    const char* name;
+    std::vector<std::string> names;
     bool takesValue;
+    bool repeatable;
     std::vector<Command> commands;
 };
 
 const std::vector<OptionRule>& OptionRules()
 {
     static const std::vector<OptionRule> rules = {
-        {"--plugins", true, {Command::List, Command::Controls, Command::Render}},
-        {"--set", true, {Command::Controls, Command::Render}},
-        {"-o", true, {Command::Render}},
-        {"--output", true, {Command::Render}},
-        {"--depth", true, {Command::Render}},
-        {"--kernel", true, {Command::Render}},
-        {"--threads", true, {Command::Render}},
-        {"--quiet", false, {Command::Render}},
+        {{"--plugins"}, true, false, {Command::List, Command::Controls, Command::Render}},
+        {{"--set"}, true, true, {Command::Controls, Command::Render}},
+        {{"-o", "--output"}, true, false, {Command::Render}},
+        {{"--depth"}, true, false, {Command::Render}},
+        {{"--kernel"}, true, false, {Command::Render}},
+        {{"--threads"}, true, false, {Command::Render}},
+        {{"--quiet"}, false, true, {Command::Render}},
     };
     return rules;
 }
@@ -106,7 +110,7 @@ Command CommandForHelp(const std::vector<std::string>& words)
 const OptionRule& RuleFor(const std::string& name)
 {
     for (const OptionRule& rule : OptionRules()) {
-        if (name == rule.name) {
+        if (std::find(rule.names.begin(), rule.names.end(), name) != rule.names.end()) {
             return rule;
         }
     }
@@ -155,11 +159,8 @@ int ParseThreads(const std::string& text)
     return static_cast<int>(count);
 }
 
-void SetOnce(std::string& field, const GivenOption& option)
+void SetValue(std::string& field, const GivenOption& option)
 {
-    if (!field.empty()) {
-        throw UsageError("option " + Quoted(option.name) + " is given twice");
-    }
     if (option.value.empty()) {
         throw UsageError("option " + Quoted(option.name) + " needs a value");
     }
@@ -168,24 +169,37 @@ void SetOnce(std::string& field, const GivenOption& option)
 
 void ApplyOption(CommandLine& line, const GivenOption& option)
 {
-    const OptionRule& rule = RuleFor(option.name);
-    if (std::find(rule.commands.begin(), rule.commands.end(), line.command) == rule.commands.end()) {
-        throw UsageError("option " + Quoted(option.name) + " does not apply to " + CommandName(line.command));
-    }
     if (option.name == "--plugins") {
-        SetOnce(line.pluginFolder, option);
+        SetValue(line.pluginFolder, option);
     } else if (option.name == "--set") {
         line.assignments.push_back(ParseAssignment(option.value));
     } else if (option.name == "-o" || option.name == "--output") {
-        SetOnce(line.output, option);
+        SetValue(line.output, option);
     } else if (option.name == "--depth") {
-        SetOnce(line.depth, option);
+        SetValue(line.depth, option);
     } else if (option.name == "--kernel") {
-        SetOnce(line.kernel, option);
+        SetValue(line.kernel, option);
     } else if (option.name == "--threads") {
         line.threads = ParseThreads(option.value);
     } else if (option.name == "--quiet") {
         line.quiet = true;
+    }
+}
+
+// Applies the options in the order given, after checking that each applies
+// to the command and that no single-valued one comes twice.
+void ApplyOptions(CommandLine& line, const std::vector<GivenOption>& options)
+{
+    std::set<const OptionRule*> given;
+    for (const GivenOption& option : options) {
+        const OptionRule& rule = RuleFor(option.name);
+        if (std::find(rule.commands.begin(), rule.commands.end(), line.command) == rule.commands.end()) {
+            throw UsageError("option " + Quoted(option.name) + " does not apply to " + CommandName(line.command));
+        }
+        if (!given.insert(&rule).second && !rule.repeatable) {
+            throw UsageError("option " + Quoted(option.name) + " is given twice");
+        }
+        ApplyOption(line, option);
     }
 }
 
@@ -244,9 +258,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     if (!haveCommand) {
         throw UsageError(std::string("no command given; ") + kCommandList);
     }
-    for (const GivenOption& option : options) {
-        ApplyOption(line, option);
-    }
+    ApplyOptions(line, options);
     ApplyOperands(line, operands);
     return line;
 }

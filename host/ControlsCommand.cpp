@@ -5,8 +5,10 @@
 #include "host/HostErrors.h"
 #include "host/OperatorSession.h"
 #include "host/PluginFolder.h"
+#include "host/StandardOutput.h"
 
 #include <iostream>
+#include <sstream>
 
 int RunControls(const CommandLine& line)
 {
@@ -16,6 +18,8 @@ int RunControls(const CommandLine& line)
     for (const ControlAssignment& assignment : line.assignments) {
         ApplyAssignment(session, assignment, std::cerr);
     }
-    PrintControls(session.Tool(), std::cout);
+    std::ostringstream listing;
+    PrintControls(session.Tool(), listing);
+    WriteStandardOutput(listing.str());
     return kExitSuccess;
 }

@@ -17,8 +17,8 @@ const char* const kProgramHelp =
     "  --help               show the help of a command (pellumbra render --help)\n"
     "  --version            show the version\n"
     "\n"
-    "Exit codes: 0 output written, 1 the tool set no output or the output could not\n"
-    "be written, 2 usage or input error, 130 aborted.\n";
+    "Exit codes: 0 output written, 1 the tool set no output, or the output or the\n"
+    "standard output could not be written, 2 usage or input error, 130 aborted.\n";
 
 const char* const kListHelp =
     "Usage: pellumbra list [--plugins DIR]\n"
@@ -53,7 +53,9 @@ const char* const kRenderHelp =
     "  --quiet              hide the tool's timing line\n"
     "  --plugins DIR        load plug-in modules from DIR\n"
     "\n"
-    "Ctrl-C aborts the render: no output is written and the exit code is 130.\n"
+    "Ctrl-C, SIGTERM or SIGHUP aborts the render: no output is written and the\n"
+    "exit code is 130. Before the render starts it ends the command at once; once\n"
+    "it has started, a second one does.\n"
     "See 'pellumbra controls' for the controls and their values.\n";
 
 }  // namespace

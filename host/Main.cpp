@@ -1,6 +1,7 @@
 #include "host/CommandLine.h"
 #include "host/Commands.h"
 #include "host/HostErrors.h"
+#include "host/StandardOutput.h"
 
 #include <exception>
 #include <iostream>
@@ -11,12 +12,12 @@ namespace {
 int RunCommand(const CommandLine& line)
 {
     if (line.help) {
-        std::cout << HelpText(line.command);
+        WriteStandardOutput(HelpText(line.command));
         return kExitSuccess;
     }
     switch (line.command) {
     case Command::Version:
-        std::cout << "pellumbra " << PELLUMBRA_VERSION << "\n";
+        WriteStandardOutput(std::string("pellumbra ") + PELLUMBRA_VERSION + "\n");
         return kExitSuccess;
     case Command::List:
         return RunList(line);
@@ -27,7 +28,7 @@ int RunCommand(const CommandLine& line)
     case Command::Help:
         break;
     }
-    std::cout << HelpText(Command::Help);
+    WriteStandardOutput(HelpText(Command::Help));
     return kExitSuccess;
 }
 

@@ -2,6 +2,7 @@
 
 #include "host/ImageFileFailures.h"
 #include "host/OutputTarget.h"
+#include "host/RemovalOnSignal.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -103,6 +104,7 @@ PendingFile::PendingFile(const std::string& path) : finalPath(path), targetPath(
         if (descriptor >= 0) {
             close(descriptor);
             temporaryPath = candidate;
+            MarkForRemovalOnSignal(temporaryPath);
             return;
         }
         if (errno != EEXIST) {
@@ -117,6 +119,7 @@ PendingFile::~PendingFile()
     if (!committed) {
         unlink(temporaryPath.c_str());
     }
+    UnmarkForRemovalOnSignal(temporaryPath);
 }
 
 void PendingFile::Write(const std::vector<unsigned char>& bytes)

@@ -6,7 +6,8 @@
 // A file that appears under its name only when it is complete. It is written
 // under a fresh temporary name in the folder of its target (so that the final
 // rename cannot cross file systems) and renamed onto the target by Commit; a
-// pending file that is never committed is removed when it goes. The target is
+// pending file that is never committed is removed when it goes, or by a
+// signal handler that ends the program (see RemovalOnSignal). The target is
 // the name itself, or, for a symbolic link, the file that the link leads to
 // (see OutputTarget).
 class PendingFile {

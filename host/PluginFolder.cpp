@@ -1,6 +1,7 @@
 #include "host/PluginFolder.h"
 
 #include "host/HostErrors.h"
+#include "host/ModuleFileCheck.h"
 #include "host/RecordTags.h"
 #include "host/Wording.h"
 #include "sdk/Registry.h"
@@ -55,6 +56,11 @@ std::vector<std::string> ModuleFiles(const std::string& folder)
 std::string FileName(const std::string& path)
 {
     return path.substr(path.rfind('/') + 1);
+}
+
+void WarnSkippedModule(std::ostream& warnings, const std::string& path, const std::string& why)
+{
+    warnings << "pellumbra: skipping plug-in " << FileName(path) << ": " << why << "\n";
 }
 
 std::set<const RegistryList*> ListedRecords()
@@ -127,10 +133,15 @@ PluginFolder::~PluginFolder()
 
 void PluginFolder::Load(const std::string& path, std::ostream& warnings)
 {
+    const std::string fault = ModuleFileFault(path);
+    if (!fault.empty()) {
+        WarnSkippedModule(warnings, path, fault);
+        return;
+    }
     const std::set<const RegistryList*> before = ListedRecords();
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
-        warnings << "pellumbra: skipping plug-in " << FileName(path) << ": " << dlerror() << "\n";
+        WarnSkippedModule(warnings, path, dlerror());
         return;
     }
     Module module{handle, path, {}};
@@ -147,7 +158,7 @@ void PluginFolder::Load(const std::string& path, std::ostream& warnings)
         }
     }
     if (module.records.empty()) {
-        warnings << "pellumbra: skipping plug-in " << FileName(path) << ": it registers no tool\n";
+        WarnSkippedModule(warnings, path, "it registers no tool");
         dlclose(handle);
         return;
     }

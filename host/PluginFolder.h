@@ -19,9 +19,10 @@ struct ToolEntry {
 // function before the module is unloaded.
 class PluginFolder {
 public:
-    // Loads every "*.so" file of the folder in name order. A module that
-    // fails to load, or whose records fail to initialise, is reported on
-    // `warnings` by name and skipped. Throws UsageError when the folder
+    // Loads every "*.so" file of the folder in name order. A module whose
+    // file cannot be loaded whole (see ModuleFileFault), that fails to load,
+    // or whose records fail to initialise, is reported on `warnings` by name
+    // and skipped. Throws UsageError when the folder
     // cannot be read.
     PluginFolder(const std::string& folder, std::ostream& warnings);
     ~PluginFolder();

@@ -69,7 +69,7 @@ const Output& FindOutput(const Operator& tool)
 
 int Aborted()
 {
-    std::cerr << "pellumbra: aborted; nothing written\n";
+    std::cerr << kAbortedMessage;
     return kExitAborted;
 }
 
@@ -86,7 +86,7 @@ ImageWindows PrepareSession(OperatorSession& session, const CommandLine& line)
     return windows;
 }
 
-// The render request, with Ctrl-C setting the tool's abort flag meanwhile.
+// The render request, with a signal setting the tool's abort flag meanwhile.
 // Null when the tool set no output; an error of an interrupted request counts
 // as its abort.
 Recycled<Image> RenderWatched(OperatorSession& session, InterruptWatch& watch, ProgressBar& bar)
@@ -103,7 +103,7 @@ Recycled<Image> RenderWatched(OperatorSession& session, InterruptWatch& watch, P
     }
 }
 
-// Writes the output through a pending file, which Ctrl-C can still drop
+// Writes the output through a pending file, which a signal can still drop
 // until the moment it is put in place.
 int WriteOutput(const Image& image, const std::string& path, const ImageWindows& windows, const InterruptWatch& watch)
 {
@@ -135,6 +135,7 @@ int RunRender(const CommandLine& line)
     const PluginFolder plugins(PluginFolderPath(line.pluginFolder), std::cerr);
     OperatorSession session(*plugins.Find(kDefaultTool).record);
     const ImageWindows windows = PrepareSession(session, line);
+    watch.StartWork();
     const Recycled<Image> result = RenderWatched(session, watch, bar);
     if (watch.Interrupted()) {
         return Aborted();

@@ -160,10 +160,28 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"SetWithoutValue", {"render", "in.exr", "-o", "out.exr", "--set", "MaxBlurSize"}, "--set needs ID=VALUE, not \"MaxBlurSize\""},
         UsageCase{"ZeroThreads", {"render", "in.exr", "-o", "out.exr", "--threads", "0"}, "--threads needs a whole number from 1 to 1024, not \"0\""},
         UsageCase{"FlagWithValue", {"render", "in.exr", "-o", "out.exr", "--quiet=yes"}, "option \"--quiet\" takes no value"},
+        UsageCase{"ThreadsTwice", {"render", "in.exr", "-o", "out.exr", "--threads", "2", "--threads", "3"}, "option \"--threads\" is given twice"},
+        UsageCase{"OutputUnderBothNames", {"render", "in.exr", "-o", "a.exr", "--output=b.exr"}, "option \"--output\" is given twice"},
+        UsageCase{"DepthTwice", {"render", "in.exr", "-o", "out.exr", "--depth", "a.exr", "--depth", "a.exr"}, "option \"--depth\" is given twice"},
+        UsageCase{"KernelTwice", {"render", "in.exr", "-o", "out.exr", "--kernel", "a.png", "--kernel", "b.png"}, "option \"--kernel\" is given twice"},
+        UsageCase{"PluginsTwice", {"list", "--plugins", "a", "--plugins", "b"}, "option \"--plugins\" is given twice"},
         UsageCase{"OptionOfAnotherCommand", {"list", "--set", "FStop=2"}, "option \"--set\" does not apply to list"},
         UsageCase{"UnknownTool", {"controls", "Blur", "--plugins", PELLUMBRA_PLUGIN_DIR},
                   "no tool \"Blur\" in the plug-in folder " PELLUMBRA_PLUGIN_DIR "; the tools are morvanegroup.Pellumbra"}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.label); });
+
+// Whatever a command prints on standard output is its result: one that
+// cannot be written is a failure, not a success with the listing lost.
+TEST(HostCommandsTest, AStandardOutputThatCannotBeWrittenFailsTheCommand)
+{
+    const std::vector<std::vector<std::string>> commands = {
+        WithPlugins({"list"}), WithPlugins({"controls"}), {"--help"}, {"render", "--help"}, {"--version"}};
+    for (const std::vector<std::string>& command : commands) {
+        const HostResult result = RunHostWithStandardOutput(command, "/dev/full");
+        EXPECT_EQ(result.exitCode, 1) << command[0];
+        EXPECT_EQ(result.err, "pellumbra: cannot write to standard output: No space left on device\n") << command[0];
+    }
+}
 
 TEST(HostCommandsTest, EveryCommandHasItsHelp)
 {

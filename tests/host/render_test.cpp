@@ -136,6 +136,16 @@ TEST_F(RenderTest, QuietHidesOnlyTheTimingLine)
     EXPECT_EQ(result.err, "");
 }
 
+// A flag says the same however often it is given; only a second value is
+// refused.
+TEST_F(RenderTest, QuietGivenTwiceIsStillQuiet)
+{
+    const HostResult result =
+        RunHost(Render(folder.File("dots.exr"), folder.File("out.exr"), Joined(kBlurSettings, {"--quiet", "--quiet"})));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+}
+
 // The same depth given in the input's Z or in a separate image's red
 // channel gives the same render.
 TEST_F(RenderTest, DepthMapFileFeedsTheChosenChannel)
@@ -248,6 +258,18 @@ TEST_P(FullDiskTest, TheWriteFailsAndTheOlderOutputStays)
     std::ifstream old(output);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), std::istreambuf_iterator<char>()), "old");
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"dots.exr", name}));
+}
+
+// Under a shell's file size limit the write past it raises SIGXFSZ, whose
+// default action would end the host with its temporary file left behind;
+// the host takes it as a failed write, as on a full disk.
+TEST_F(RenderTest, AWritePastAShellFileSizeLimitFailsAsOnAFullDisk)
+{
+    const std::string output = folder.File("out.png");
+    const HostResult result = RunHostUnderUlimit(Render(folder.File("dots.exr"), output, {"--quiet"}), kFileSizeLimit);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "pellumbra: cannot write " + output + ": File too large\n");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"dots.exr"});
 }
 
 constexpr const char* kCutFile = "the written file does not read back whole (is the disk full?)";
