@@ -353,13 +353,16 @@ TEST_P(RefusedOutputTest, ExitsWithTwoBeforeTheRender)
     const std::string root = folder.Path() + "/";
     WriteImageFile(*Quadrants(), root + "in.exr");
     GetParam().make(root);
-    if (GetParam().readOnlyFolder != nullptr && access((root + GetParam().readOnlyFolder).c_str(), W_OK) == 0) {
-        GTEST_SKIP() << "this user may write into a read-only folder (root does)";
+    // Root passes file permissions; the host then runs without that power.
+    const bool permissionsBind = GetParam().readOnlyFolder != nullptr;
+    if (permissionsBind && !CanRunHostAsAnyUser()) {
+        GTEST_SKIP() << "root here cannot give up the power to pass file permissions";
     }
     const std::vector<std::string> before = TreeOf(folder.Path());
     const std::string output = root + GetParam().output;
 
-    const HostResult result = RunHost(WithPlugins({"render", root + "in.exr", "-o", output}));
+    const std::vector<std::string> arguments = WithPlugins({"render", root + "in.exr", "-o", output});
+    const HostResult result = permissionsBind ? RunHostAsAnyUser(arguments) : RunHost(arguments);
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "pellumbra: cannot write " + output + ": " + Rooted(GetParam().why, root) + "\n");
