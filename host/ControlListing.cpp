@@ -3,9 +3,9 @@
 #include "host/InputKinds.h"
 #include "host/NumberText.h"
 #include "host/OperatorSession.h"
-#include "host/Recycled.h"
 #include "host/Wording.h"
 #include "sdk/Operator.h"
+#include "sdk/Recycled.h"
 
 #include <algorithm>
 #include <cmath>

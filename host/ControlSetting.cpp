@@ -5,10 +5,10 @@
 #include "host/InputKinds.h"
 #include "host/NumberText.h"
 #include "host/OperatorSession.h"
-#include "host/Recycled.h"
 #include "host/Wording.h"
 #include "sdk/Input.h"
 #include "sdk/Operator.h"
+#include "sdk/Recycled.h"
 
 #include <cctype>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "host/ImageWindows.h"
-#include "host/Recycled.h"
 #include "sdk/Image.h"
+#include "sdk/Recycled.h"
 
 #include <stdexcept>
 #include <string>

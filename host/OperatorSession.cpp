@@ -1,8 +1,8 @@
 #include "host/OperatorSession.h"
 
 #include "host/HostErrors.h"
-#include "host/Recycled.h"
 #include "sdk/Operator.h"
+#include "sdk/Recycled.h"
 #include "sdk/Registry.h"
 
 #include <exception>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/Recycled.h"
 #include "sdk/Image.h"
+#include "sdk/Recycled.h"
 
 class Operator;
 class Output;

@@ -1,8 +1,9 @@
+#include "engine/ControlValue.h"
 #include "engine/DofEngine.h"
 #include "sdk/Input.h"
 #include "sdk/Object.h"
+#include "sdk/Recycled.h"
 #include "tool/ControlRules.h"
-#include "tool/SourceValue.h"
 
 #include <optional>
 
@@ -28,8 +29,8 @@ void SetNumber(Input* target, double number, double time)
 template <class Divide>
 void Couple(Input* other, Input* target, double time, Divide divide)
 {
-    SourceValue otherValue(other, time);
-    if (const std::optional<double> operand = otherValue.AsNumber()) {
+    const Recycled<Parameter> otherValue(other->GetSource(time));
+    if (const std::optional<double> operand = NumberOf(otherValue.get())) {
         SetNumber(target, divide(*operand), time);
     }
 }

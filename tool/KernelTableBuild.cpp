@@ -1,8 +1,9 @@
 #include "tool/PellumbraOperator.h"
 
 #include "engine/FiniteRed.h"
+#include "sdk/Image.h"
+#include "sdk/Recycled.h"
 #include "tool/ControlNames.h"
-#include "tool/HeldImage.h"
 #include "tool/KernelTableBands.h"
 #include "tool/KernelTableSize.h"
 #include "tool/RenderPasses.h"
@@ -19,9 +20,9 @@ namespace {
 void BuildKernelEntry(PellumbraOperator& op, std::uint64_t n)
 {
     const double size = KernelEntrySize(n);
-    HeldImage kernel(op.MakeKernel(size, size, op.blurImage, kMinKernelSide));
-    if (kernel.Get() != nullptr) {
-        op.KernelImageToWeights(kernel.Get(), &op.kernelTable[static_cast<std::size_t>(n)]);
+    const Recycled<Image> kernel(op.MakeKernel(size, size, op.blurImage, kMinKernelSide));
+    if (kernel) {
+        op.KernelImageToWeights(kernel.get(), &op.kernelTable[static_cast<std::size_t>(n)]);
     }
 }
 

@@ -5,7 +5,7 @@
 #include "sdk/Image.h"
 #include "sdk/Output.h"
 #include "sdk/Platform.h"
-#include "tool/HeldImage.h"
+#include "sdk/Recycled.h"
 #include "tool/RenderPasses.h"
 #include "tool/RenderRequest.h"
 #include "tool/SplatChunks.h"
@@ -175,7 +175,7 @@ void PellumbraOperator::Process(Request* request)
     sourceImage = LinkImage(imageInput, request);
     blurImage = LinkImage(blurImageInput, request);
     resultImage = NewImage(kNewImageLike, sourceImage, kNewImageDepth, kOutputImageDepth, 0);
-    HeldImage result(resultImage);
+    Recycled<Image> result(resultImage);
 
     Prepare(request, sourceImage);
     ReleaseSplats(*this);
@@ -185,11 +185,11 @@ void PellumbraOperator::Process(Request* request)
             throw std::bad_alloc();
         }
         if (Render(*this, request) == Road::Finished) {
-            imageOutput->Set(request, result.Get(), nullptr);
-            result.Release();
+            imageOutput->Set(request, result.get(), nullptr);
+            result.release();
         }
     } catch (const std::exception& error) {
-        result.GiveBack();
+        result.reset();
         ReportError(*Document(), error);
     }
 }

@@ -1,6 +1,7 @@
+#include "engine/ControlValue.h"
 #include "engine/DofEngine.h"
+#include "sdk/Recycled.h"
 #include "tool/ControlRules.h"
-#include "tool/SourceValue.h"
 
 #include <optional>
 
@@ -10,8 +11,8 @@ namespace {
 // apply to a normalised map alone.
 void ApplyDepthMapType(DofEngine& engine, double time)
 {
-    SourceValue depthMapType(engine.depthMapTypeInput, time);
-    const std::optional<double> type = depthMapType.AsNumber();
+    const Recycled<Parameter> depthMapType(engine.depthMapTypeInput->GetSource(time));
+    const std::optional<double> type = NumberOf(depthMapType.get());
     if (!type) {
         return;
     }
@@ -29,8 +30,8 @@ void ApplySettingsMode(DofEngine& engine, double time)
     if (!engine.controlsEnabled) {
         return;
     }
-    SourceValue settingsType(engine.settingsTypeInput, time);
-    const std::optional<double> mode = settingsType.AsNumber();
+    const Recycled<Parameter> settingsType(engine.settingsTypeInput->GetSource(time));
+    const std::optional<double> mode = NumberOf(settingsType.get());
     if (!mode) {
         return;
     }

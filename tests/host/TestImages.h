@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/Recycled.h"
 #include "sdk/Image.h"
+#include "sdk/Recycled.h"
 
 #include <OpenImageIO/imageio.h>
 

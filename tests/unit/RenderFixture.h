@@ -8,6 +8,7 @@
 #include "sdk/Input.h"
 #include "sdk/Object.h"
 #include "sdk/Output.h"
+#include "sdk/Recycled.h"
 #include "sdk/Registry.h"
 #include "sdk/Request.h"
 #include "sdk/ThreadedOperator.h"
@@ -21,10 +22,7 @@
 #include <utility>
 #include <vector>
 
-struct ImageRecycler {
-    void operator()(Image* image) const { image->Recycle(); }
-};
-using ImagePtr = std::unique_ptr<Image, ImageRecycler>;
+using ImagePtr = Recycled<Image>;
 
 // One console line: its message class and text.
 using ConsoleLine = std::pair<int, std::string>;
