@@ -4,7 +4,7 @@
 // size is asked for (bench/run-all.sh renders it at 1920 x 1080); the view is
 // the same at any size.
 
-#include "host/ImageFiles.h"
+#include "host/images/ImageFiles.h"
 #include "scene/SampleScene.h"
 
 #include <cerrno>
