@@ -1,4 +1,4 @@
-#include "host/plugins/ModuleFileCheck.h"
+#include "host/plugins/PluginFolder.h"
 
 #include <fcntl.h>
 #include <link.h>

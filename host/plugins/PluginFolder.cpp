@@ -2,7 +2,6 @@
 
 #include "host/HostErrors.h"
 #include "host/Wording.h"
-#include "host/plugins/ModuleFileCheck.h"
 #include "sdk/Registry.h"
 
 #include <dirent.h>
