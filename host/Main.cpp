@@ -1,7 +1,5 @@
-#include "host/CommandLine.h"
-#include "host/Commands.h"
 #include "host/HostErrors.h"
-#include "host/StandardOutput.h"
+#include "host/commands/CommandLine.h"
 
 #include <exception>
 #include <iostream>

@@ -39,3 +39,10 @@ long Object::LiveCount()
 {
     return liveObjects.load(std::memory_order_relaxed);
 }
+
+AutoNumber::AutoNumber(double value) : number(new Number(value)) {}
+
+AutoNumber::~AutoNumber()
+{
+    number->Recycle();
+}

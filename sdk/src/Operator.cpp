@@ -1,5 +1,9 @@
 #include "sdk/Operator.h"
 
+#include "sdk/Request.h"
+
+#include <stdexcept>
+
 Operator::Operator(const Registry* registry, const ScriptVal& /*script*/, const TagList& /*tags*/)
     : registry(registry)
 {
@@ -59,3 +63,13 @@ bool Operator::RegInit(Registry* /*registry*/)
 }
 
 void Operator::RegCleanup(Registry* /*registry*/) {}
+
+Output::Output(const HostID& name, const HostID& id, const TagList& tags) : name(name), id(id), tags(tags) {}
+
+void Output::Set(Request* request, Image* image, const TagList* /*tags*/)
+{
+    if (!request) {
+        throw std::invalid_argument("Output::Set needs a request");
+    }
+    request->SetOutput(this, image);
+}

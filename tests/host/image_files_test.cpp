@@ -1,8 +1,7 @@
 #include "HostProcess.h"
 #include "TestImages.h"
-#include "host/ChannelSlots.h"
-#include "host/ImageFiles.h"
-#include "host/PendingFile.h"
+#include "host/images/ImageFiles.h"
+#include "host/images/PendingFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "HostProcess.h"
 #include "TestImages.h"
-#include "host/ImageFiles.h"
+#include "host/images/ImageFiles.h"
 
 #include <gtest/gtest.h>
 
