@@ -1,7 +1,6 @@
 #include "engine/DofEngine.h"
 
 #include "engine/ControlValue.h"
-#include "engine/IntTruncation.h"
 
 #include "sdk/Image.h"
 
