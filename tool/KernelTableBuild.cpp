@@ -1,6 +1,6 @@
 #include "tool/PellumbraOperator.h"
 
-#include "engine/FiniteRed.h"
+#include "engine/kernels/KernelFrame.h"
 #include "sdk/Image.h"
 #include "sdk/Recycled.h"
 #include "tool/ControlNames.h"

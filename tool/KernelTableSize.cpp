@@ -1,6 +1,6 @@
 #include "tool/KernelTableSize.h"
 
-#include "engine/KernelSide.h"
+#include "engine/kernels/KernelTable.h"
 
 #include <algorithm>
 #include <cmath>

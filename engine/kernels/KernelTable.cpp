@@ -1,4 +1,4 @@
-#include "engine/KernelSide.h"
+#include "engine/kernels/KernelTable.h"
 
 #include <climits>
 #include <cmath>
