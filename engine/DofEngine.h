@@ -110,13 +110,11 @@ public:
     //
     // coc = |distance - focusDistance| / distance x maxBlur in double, rounded
     // to float; c = coc, or maxBlur where coc is not below it or not a number.
-    // The entry is k = trunc(c / kernelSizeStep), the quotient of the two
-    // floats taken in double precision and never rounded to float (10 gives
-    // 1000.00002, entry 1000; 5.00999975f gives 500.9999864, entry 500, not
-    // the 501 a float quotient rounds to), clamped into the table; a quotient
-    // that is infinite, not a number or 2^31 or more takes the last entry. Entry k is a square of side
-    // 2h + 1, h = max(1, trunc(ceil(k x kernelSizeStep) / 2)), h = 0 for k = 0,
-    // laid unmirrored with its centre on the pixel and clipped at the border.
+    // The entry is k = KernelEntryOf(c, kernelSizeStep, entries): trunc(c /
+    // kernelSizeStep) in double precision, clamped into the table. Entry k is
+    // a square of side 2h + 1, h = KernelEntryHalfSide(k, kernelSizeStep)
+    // (both in engine/kernels/KernelTable.h), laid unmirrored with its centre
+    // on the pixel and clipped at the border.
     // An entry that does not hold (2h + 1)^2 weights (none was made for its
     // size) puts the whole splat on its own pixel, as entry 0 does, so no
     // light is lost; a position that is not a finite pixel reaches nothing.
@@ -144,7 +142,7 @@ public:
 
     // --- Flags and constants -------------------------------------------------
     bool controlsEnabled;
-    float kernelSizeStep;       // 0.01f: pixels from one kernel table entry to the next
+    float kernelSizeStep;       // kKernelSizeStepFloat, pixels from one table entry to the next
     float maxDistance;          // 0x7EFFFFFF, the ceiling of a splat's distance (mm)
 
     // --- Working storage -----------------------------------------------------
