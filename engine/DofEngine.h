@@ -3,7 +3,7 @@
 #include "engine/ChannelImage.h"
 #include "engine/kernels/KernelTable.h"
 #include "engine/RowLock.h"
-#include "engine/Splat.h"
+#include "engine/scatter/Splat.h"
 
 #include <vector>
 
@@ -23,15 +23,20 @@ class Request;
 // arithmetic is done in double precision and rounded to float where a result
 // is stored as a float. The exact groupings matter: they decide the last bit
 // of the focus distance and of every circle of confusion.
+//
+// Each group of members below names the file that defines it: the engine's
+// own under engine/, the controls with the tool's control pages and rules
+// under tool/.
 class DofEngine {
 public:
+    // engine/DofEnginePrepare.cpp, with Prepare.
     DofEngine();
     ~DofEngine();
 
     DofEngine(const DofEngine&) = delete;
     DofEngine& operator=(const DofEngine&) = delete;
 
-    // --- Request preparation -------------------------------------------------
+    // --- Request preparation (engine/DofEnginePrepare.cpp) -------------------
 
     // Readies the engine for one render request of `source`: empties the
     // kernel table and the accumulators, chooses the depth image ("DepthMap",
@@ -57,16 +62,16 @@ public:
     // "BadBokeh".
     void ReadKernelStyle(Request* request, Image* source);
 
-    // A depth-map value converted to millimetres by the request's map type,
-    // units, near and far distances and invert flag. Every test is a strict
-    // greater-than against a float threshold, so a NaN setting counts as
-    // Distance and mm. The result is never negative.
+    // engine/DepthConversion.cpp: a depth-map value converted to millimetres
+    // by the request's map type, units, near and far distances and invert
+    // flag. Every test is a strict greater-than against a float threshold, so
+    // a NaN setting counts as Distance and mm. The result is never negative.
     double DepthToMillimetres(float depth) const;
 
     // --- Lens kernels (engine/kernels/) --------------------------------------
-    // A kernel's side is KernelSide(size, minSize) (engine/kernels/
-    // KernelTable.h): odd(ceil(size)), at least minSize; odd(c) is c for an
-    // odd c, c + 1 for an even one. Every built-in shape is 1 at its centre
+    // A kernel's side is KernelSide(size, minSize) of
+    // engine/kernels/KernelTable.h: odd(ceil(size)), at least minSize; odd(c)
+    // is c for an odd c, c + 1 for an even one. Every built-in shape is 1 at its centre
     // and is written, as a float, into Blue, Green, Red and Alpha of a new
     // image made like sourceImage; the caller recycles the image.
 
@@ -91,8 +96,7 @@ public:
     double AiryPattern(double t) const;
     double GaussianFalloff(double r, double sigma) const;
 
-    // engine/kernels/KernelWeights.cpp (with EnsureFiniteRed):
-    // Replaces *weights by the image's Red values, row-major, divided by the
+    // engine/kernels/KernelWeights.cpp: replaces *weights by the image's Red values, row-major, divided by the
     // float sum of their absolute values. A null image leaves it empty; so
     // does an image whose Red values sum to 0. Values whose sum a float
     // cannot hold are first scaled by a power of two, which gives the
@@ -102,7 +106,7 @@ public:
     // infinity, which would make every weight NaN.
     void KernelImageToWeights(Image* kernelImage, std::vector<float>* weights);
 
-    // --- Scatter -------------------------------------------------------------
+    // --- Scatter (engine/scatter/Scatter.cpp) --------------------------------
 
     // Adds one splat, through the kernel its circle of confusion picks and a
     // 2 x 2 bilinear footprint, into "OutRGBA" and "Norm", one image row at a
@@ -120,10 +124,12 @@ public:
     // light is lost; a position that is not a finite pixel reaches nothing.
     void ScatterSplat(const Splat* splat);
 
-    // --- Controls (defined with the tool's control pages and rules) ----------
+    // --- Controls (the tool's control pages and rules) -----------------------
 
+    // tool/DofEngineControls.cpp: the controls on the operator's pages.
     void AddDepthControls(Operator* op, bool addEnableDepth, float normalizeDefault);
     void AddKernelStyleControls(Operator* op, double defaultStyle);
+    // tool/DofEngineRules.cpp: what a changed control does to the others.
     void OnDepthControlChanged(Input* input, Parameter* value, double time);
     void OnKernelStyleChanged(Input* input, Parameter* value, double time);
     void ShowDepthControls(bool enabled);
@@ -131,7 +137,7 @@ public:
 
     // --- Kernel style --------------------------------------------------------
     Image* sourceImage = nullptr;
-    int blurStyle = 0;          // 0 Disk, 1 Polygon, 2 Gaussian, 3 Airy Disk, 4 Laplacian
+    int blurStyle = 0;          // BlurStyleIndex (engine/kernels/KernelShapes.h)
     int polygonSideCount = 0;
     double kernelAngle = 0.0;   // radians
     double badBokeh = 0.0;
@@ -198,7 +204,7 @@ public:
     Image* depthImage = nullptr;
 
 private:
-    // The steps of Prepare, in their order.
+    // The steps of Prepare, in their order (engine/DofEnginePrepare.cpp).
     void ReleaseKernelTable();
     void ChooseDepthImage(Request* request, Image* source);
     void CheckDepthImageSize(const Image* source) const;

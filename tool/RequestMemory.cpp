@@ -1,7 +1,7 @@
 #include "tool/RequestMemory.h"
 
-#include "engine/Splat.h"
 #include "engine/kernels/KernelTable.h"
+#include "engine/scatter/Splat.h"
 #include "sdk/Image.h"
 #include "sdk/Platform.h"
 #include "tool/PellumbraOperator.h"

@@ -1,5 +1,6 @@
-#include "engine/ScatterSplatWith.h"
+#include "engine/scatter/KernelWindow.h"
 
+#include "engine/DofEngine.h"
 #include "engine/kernels/KernelTable.h"
 
 #include <algorithm>
