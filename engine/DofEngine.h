@@ -71,9 +71,9 @@ public:
     // --- Lens kernels (engine/kernels/) --------------------------------------
     // A kernel's side is KernelSide(size, minSize) of
     // engine/kernels/KernelTable.h: odd(ceil(size)), at least minSize; odd(c)
-    // is c for an odd c, c + 1 for an even one. Every built-in shape is 1 at its centre
-    // and is written, as a float, into Blue, Green, Red and Alpha of a new
-    // image made like sourceImage; the caller recycles the image.
+    // is c for an odd c, c + 1 for an even one. Every built-in shape is 1 at
+    // its centre and is written, as a float, into Blue, Green, Red and Alpha
+    // of a new image made like sourceImage; the caller recycles the image.
 
     // engine/kernels/MakeKernel.cpp: a custom image resized to (max(sizeX,
     // minSize), max(sizeY, minSize)), or the built-in shape of blurStyle.
@@ -96,14 +96,14 @@ public:
     double AiryPattern(double t) const;
     double GaussianFalloff(double r, double sigma) const;
 
-    // engine/kernels/KernelWeights.cpp: replaces *weights by the image's Red values, row-major, divided by the
-    // float sum of their absolute values. A null image leaves it empty; so
-    // does an image whose Red values sum to 0. Values whose sum a float
-    // cannot hold are first scaled by a power of two, which gives the
-    // quotients the sum would give without that limit. Throws
-    // std::runtime_error "kernel image of <w> x <h> pixels has a red value
-    // that is not a finite number at column <x>, row <y>" for a NaN or an
-    // infinity, which would make every weight NaN.
+    // engine/kernels/KernelWeights.cpp: replaces *weights by the image's Red
+    // values, row-major, divided by the float sum of their absolute values. A
+    // null image leaves it empty; so does an image whose Red values sum to 0.
+    // Values whose sum a float cannot hold are first scaled by a power of
+    // two, which gives the quotients the sum would give without that limit.
+    // Throws std::runtime_error "kernel image of <w> x <h> pixels has a red
+    // value that is not a finite number at column <x>, row <y>" for a NaN or
+    // an infinity, which would make every weight NaN.
     void KernelImageToWeights(Image* kernelImage, std::vector<float>* weights);
 
     // --- Scatter (engine/scatter/Scatter.cpp) --------------------------------

@@ -15,8 +15,9 @@
 //    (DiskProfile below).
 //  - Polygon: the disk's rule with the distance to the edge of a regular
 //    polygonSideCount-gon (corners on the circle R, turned by kernelAngle).
-//  - Gaussian: exp(-d^2 / sigma^2), sigma = size / 6: GaussianFalloff(r,
-//    sigma) = exp(-r^2 / sigma^2) / sigma^2 over its value at the centre.
+//  - Gaussian: exp(-d^2 / sigma^2), sigma = size / 6, drawn as
+//    GaussianFalloff(d, sigma) over GaussianFalloff(0, sigma), where
+//    GaussianFalloff(r, sigma) = exp(-r^2 / sigma^2) / sigma^2.
 //  - Airy disk: 4 (J1(t) / t)^2 with t = d / (size x 0.049147...), cut at
 //    d = size / 2; AiryPattern(t) = (J1(t) / t)^2, a t of 0 taken as 1e-11.
 //  - Laplacian: (1 - q) exp(-q), q = d^2 / (2 sigma^2), sigma = size / 6.

@@ -116,7 +116,7 @@ TEST(KernelTable, EachEntryAddsTheSquareOfItsSide)
     }
 }
 
-TEST(KernelTable, TheLargestSideIsThatOfTheLastEntry)
+TEST(KernelTable, TheBuilderGivesEachEntryTheOddSideOfItsSize)
 {
     const struct {
         std::uint64_t lastEntry;
