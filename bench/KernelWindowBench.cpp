@@ -3,7 +3,7 @@
 // per row costs next to nothing and only the columns' arithmetic and memory
 // traffic are timed. The scatter's own figures (ScatterBench.cpp) add the
 // row locks, the short rows of real kernels and the work per splat.
-#include "engine/KernelWindow.h"
+#include "engine/scatter/KernelWindow.h"
 
 #include <benchmark/benchmark.h>
 

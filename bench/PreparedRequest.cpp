@@ -1,6 +1,6 @@
 #include "PreparedRequest.h"
 
-#include "engine/ScatterSplatWith.h"
+#include "engine/scatter/KernelWindow.h"
 #include "sdk/HostID.h"
 #include "sdk/Image.h"
 #include "sdk/Input.h"

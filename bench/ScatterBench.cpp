@@ -4,8 +4,7 @@
 // 1, 2.5 and 5 (the first argument, in tenths).
 #include "BenchScene.h"
 
-#include "engine/KernelWindow.h"
-#include "engine/ScatterSplatWith.h"
+#include "engine/scatter/KernelWindow.h"
 #include "sdk/ThreadedOperator.h"
 
 #include <benchmark/benchmark.h>

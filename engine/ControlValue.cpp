@@ -3,6 +3,7 @@
 #include "sdk/Image.h"
 #include "sdk/Input.h"
 
+#include <climits>
 #include <stdexcept>
 #include <string>
 
@@ -35,4 +36,22 @@ Image* LinkImage(const Input* link, Request* request)
         throw std::runtime_error(std::string("Link \"") + link->Id().Text() + "\" does not hold an image.");
     }
     return image;
+}
+
+int TruncateTowardZero(double value)
+{
+    // Every double strictly between these two bounds truncates into the int
+    // range; both bounds are exact in a double.
+    constexpr double kAboveIntMax = 2147483648.0;
+    constexpr double kBelowIntMin = -2147483649.0;
+    if (value != value) {
+        return 0;
+    }
+    if (value >= kAboveIntMax) {
+        return INT_MAX;
+    }
+    if (value <= kBelowIntMin) {
+        return INT_MIN;
+    }
+    return static_cast<int>(value);
 }

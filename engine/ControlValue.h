@@ -2,6 +2,9 @@
 
 #include <optional>
 
+// Reading the tool's controls and links for a render request, and turning a
+// control's number into the int a choice or a count needs.
+
 class Image;
 class Input;
 class Parameter;
@@ -20,3 +23,9 @@ double ControlNumber(const Input* control, Request* request);
 // Throws std::runtime_error "Link \"<ID>\" does not hold an image." when it
 // holds something other than an image.
 Image* LinkImage(const Input* link, Request* request);
+
+// A number truncated toward zero to an int, defined for every double: a value
+// beyond the int range saturates to INT_MIN or INT_MAX (infinities
+// included), and NaN gives 0. The plain conversion is undefined there, and a
+// control can hold any double.
+int TruncateTowardZero(double value);

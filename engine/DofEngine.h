@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/ChannelImage.h"
-#include "engine/KernelTable.h"
+#include "engine/kernels/KernelTable.h"
 #include "engine/RowLock.h"
-#include "engine/Splat.h"
+#include "engine/scatter/Splat.h"
 
 #include <vector>
 
@@ -23,15 +23,20 @@ class Request;
 // arithmetic is done in double precision and rounded to float where a result
 // is stored as a float. The exact groupings matter: they decide the last bit
 // of the focus distance and of every circle of confusion.
+//
+// Each group of members below names the file that defines it: the engine's
+// own under engine/, the controls with the tool's control pages and rules
+// under tool/.
 class DofEngine {
 public:
+    // engine/DofEnginePrepare.cpp, with Prepare.
     DofEngine();
     ~DofEngine();
 
     DofEngine(const DofEngine&) = delete;
     DofEngine& operator=(const DofEngine&) = delete;
 
-    // --- Request preparation -------------------------------------------
+    // --- Request preparation (engine/DofEnginePrepare.cpp) -------------------
 
     // Readies the engine for one render request of `source`: empties the
     // kernel table and the accumulators, chooses the depth image ("DepthMap",
@@ -57,59 +62,51 @@ public:
     // "BadBokeh".
     void ReadKernelStyle(Request* request, Image* source);
 
-    // A depth-map value converted to millimetres by the request's map type,
-    // units, near and far distances and invert flag. Every test is a strict
-    // greater-than against a float threshold, so a NaN setting counts as
-    // Distance and mm. The result is never negative.
+    // engine/DepthConversion.cpp: a depth-map value converted to millimetres
+    // by the request's map type, units, near and far distances and invert
+    // flag. Every test is a strict greater-than against a float threshold, so
+    // a NaN setting counts as Distance and mm. The result is never negative.
     double DepthToMillimetres(float depth) const;
 
-    // --- Lens kernels -----------------------------------------------------
-    // A kernel's side is odd(ceil(size)), at least minSize; odd(c) is c for
-    // an odd c, c + 1 for an even one. Every built-in shape is 1 at its
-    // centre and is written, as a float, into Blue, Green, Red and Alpha of a
-    // new image made like sourceImage; the caller recycles the image.
+    // --- Lens kernels (engine/kernels/) --------------------------------------
+    // A kernel's side is KernelSide(size, minSize) of
+    // engine/kernels/KernelTable.h: odd(ceil(size)), at least minSize; odd(c)
+    // is c for an odd c, c + 1 for an even one. Every built-in shape is 1 at
+    // its centre and is written, as a float, into Blue, Green, Red and Alpha
+    // of a new image made like sourceImage; the caller recycles the image.
 
-    // A custom image resized to (max(sizeX, minSize), max(sizeY, minSize)),
-    // or the built-in shape of blurStyle. Null when the sizes are not both
-    // positive and minSize is not positive, for a size that is not a number
-    // or whose side an int cannot hold, for a blurStyle outside 0-4 without a
-    // custom image, and when no image can be made or resized.
+    // engine/kernels/MakeKernel.cpp: a custom image resized to (max(sizeX,
+    // minSize), max(sizeY, minSize)), or the built-in shape of blurStyle.
+    // Null when the sizes are not both positive and minSize is not positive,
+    // for a size that is not a number or whose side an int cannot hold, for a
+    // blurStyle outside 0-4 without a custom image, and when no image can be
+    // made or resized.
     Image* MakeKernel(double sizeX, double sizeY, Image* customImage, int minSize);
     // The host's resize of `image` to (odd(ceil(w)), odd(ceil(h))).
     Image* ResizeKernelImage(double targetWidth, double targetHeight, Image* image);
 
-    // Radius R = (size - 1) / 2, at least the float 1e-4: 1 + 4 badBokeh
-    // (d / R)^4 inside R, falling linearly to 0 across a one-pixel rim. A
-    // badBokeh whose rim 1 + 4 badBokeh a float cannot hold draws the profile
-    // divided by |4 badBokeh|, which leaves the weights as they are
-    // (engine/DiskProfile.h).
+    // engine/kernels/KernelShapes.cpp: the built-in shapes and their
+    // profiles, each formula beside its blur-style number in
+    // engine/kernels/KernelShapes.h.
     Image* MakeDiskKernel(double size, int minSize);
-    // The disk's rule with the distance to the edge of a regular
-    // polygonSideCount-gon (corners on the circle R, turned by kernelAngle).
     Image* MakePolygonKernel(double size, int minSize);
-    // exp(-d^2 / sigma^2), sigma = size / 6.
     Image* MakeGaussianKernel(double size, int minSize);
-    // 4 (J1(t) / t)^2 with t = d / (size x 0.049147...), cut at d = size / 2.
     Image* MakeAiryDiskKernel(double size, int minSize);
-    // (1 - q) exp(-q), q = d^2 / (2 sigma^2), sigma = size / 6.
     Image* MakeLaplacianKernel(double size, int minSize);
-
-    // (J1(t) / t)^2, a t of 0 taken as 1e-11.
     double AiryPattern(double t) const;
-    // exp(-r^2 / sigma^2) / sigma^2.
     double GaussianFalloff(double r, double sigma) const;
 
-    // Replaces *weights by the image's Red values, row-major, divided by the
-    // float sum of their absolute values. A null image leaves it empty; so
-    // does an image whose Red values sum to 0. Values whose sum a float
-    // cannot hold are first scaled by a power of two, which gives the
-    // quotients the sum would give without that limit. Throws
-    // std::runtime_error "kernel image of <w> x <h> pixels has a red value
-    // that is not a finite number at column <x>, row <y>" for a NaN or an
-    // infinity, which would make every weight NaN.
+    // engine/kernels/KernelWeights.cpp: replaces *weights by the image's Red
+    // values, row-major, divided by the float sum of their absolute values. A
+    // null image leaves it empty; so does an image whose Red values sum to 0.
+    // Values whose sum a float cannot hold are first scaled by a power of
+    // two, which gives the quotients the sum would give without that limit.
+    // Throws std::runtime_error "kernel image of <w> x <h> pixels has a red
+    // value that is not a finite number at column <x>, row <y>" for a NaN or
+    // an infinity, which would make every weight NaN.
     void KernelImageToWeights(Image* kernelImage, std::vector<float>* weights);
 
-    // --- Scatter ------------------------------------------------------------
+    // --- Scatter (engine/scatter/Scatter.cpp) --------------------------------
 
     // Adds one splat, through the kernel its circle of confusion picks and a
     // 2 x 2 bilinear footprint, into "OutRGBA" and "Norm", one image row at a
@@ -117,30 +114,30 @@ public:
     //
     // coc = |distance - focusDistance| / distance x maxBlur in double, rounded
     // to float; c = coc, or maxBlur where coc is not below it or not a number.
-    // The entry is k = trunc(c / kernelSizeStep), the quotient of the two
-    // floats taken in double precision and never rounded to float (10 gives
-    // 1000.00002, entry 1000; 5.00999975f gives 500.9999864, entry 500, not
-    // the 501 a float quotient rounds to), clamped into the table; a quotient
-    // that is infinite, not a number or 2^31 or more takes the last entry. Entry k is a square of side
-    // 2h + 1, h = max(1, trunc(ceil(k x kernelSizeStep) / 2)), h = 0 for k = 0,
-    // laid unmirrored with its centre on the pixel and clipped at the border.
+    // The entry is k = KernelEntryOf(c, kernelSizeStep, entries): trunc(c /
+    // kernelSizeStep) in double precision, clamped into the table. Entry k is
+    // a square of side 2h + 1, h = KernelEntryHalfSide(k, kernelSizeStep)
+    // (both in engine/kernels/KernelTable.h), laid unmirrored with its centre
+    // on the pixel and clipped at the border.
     // An entry that does not hold (2h + 1)^2 weights (none was made for its
     // size) puts the whole splat on its own pixel, as entry 0 does, so no
     // light is lost; a position that is not a finite pixel reaches nothing.
     void ScatterSplat(const Splat* splat);
 
-    // --- Controls (defined with the tool's control pages and rules) --------
+    // --- Controls (the tool's control pages and rules) -----------------------
 
+    // tool/DofEngineControls.cpp: the controls on the operator's pages.
     void AddDepthControls(Operator* op, bool addEnableDepth, float normalizeDefault);
     void AddKernelStyleControls(Operator* op, double defaultStyle);
+    // tool/DofEngineRules.cpp: what a changed control does to the others.
     void OnDepthControlChanged(Input* input, Parameter* value, double time);
     void OnKernelStyleChanged(Input* input, Parameter* value, double time);
     void ShowDepthControls(bool enabled);
     void ShowKernelStyleControls(bool enabled);
 
-    // --- Kernel style -------------------------------------------------------
+    // --- Kernel style --------------------------------------------------------
     Image* sourceImage = nullptr;
-    int blurStyle = 0;          // 0 Disk, 1 Polygon, 2 Gaussian, 3 Airy Disk, 4 Laplacian
+    int blurStyle = 0;          // BlurStyleIndex (engine/kernels/KernelShapes.h)
     int polygonSideCount = 0;
     double kernelAngle = 0.0;   // radians
     double badBokeh = 0.0;
@@ -149,12 +146,12 @@ public:
     Input* kernelAngleInput = nullptr;
     Input* polygonSideCountInput = nullptr;
 
-    // --- Flags and constants ------------------------------------------------
+    // --- Flags and constants -------------------------------------------------
     bool controlsEnabled;
-    float kernelSizeStep;       // 0.01f: pixels from one kernel table entry to the next
+    float kernelSizeStep;       // kKernelSizeStepFloat, pixels from one table entry to the next
     float maxDistance;          // 0x7EFFFFFF, the ceiling of a splat's distance (mm)
 
-    // --- Working storage ----------------------------------------------------
+    // --- Working storage -----------------------------------------------------
     // Declared in this order so that destruction releases rowLocks, then
     // kernelTable, then accumulators.
     ChannelImage accumulators;  // "OutRGBA" and "Norm"
@@ -163,7 +160,7 @@ public:
     static constexpr const char* kColorSumsChannel = "OutRGBA";   // colour x weight
     static constexpr const char* kWeightSumsChannel = "Norm";     // weight
 
-    // --- Per-request values ---------------------------------------------------
+    // --- Per-request values --------------------------------------------------
     float blurChannel = 0.0f;   // 0 Z, 1 Red, 2 Green, 3 Blue, 4 Alpha
     float settingsType = 0.0f;  // 0 Simple, 1 Advanced
     float invertDepthMap = 0.0f;
@@ -180,12 +177,12 @@ public:
     float focusDistance = 0.0f; // mm
     float maxBlur = 0.0f;       // pixels
 
-    // --- Flags ------------------------------------------------------------------
+    // --- Flags ---------------------------------------------------------------
     bool depthEnabled = true;
     bool advancedSettings = false;
     bool normalizedDepthMap = false;
 
-    // --- Depth-of-field controls --------------------------------------------
+    // --- Depth-of-field controls ---------------------------------------------
     Input* enableDepthInput = nullptr;
     Input* blurChannelInput = nullptr;
     Input* settingsTypeInput = nullptr;
@@ -207,7 +204,7 @@ public:
     Image* depthImage = nullptr;
 
 private:
-    // The steps of Prepare, in their order.
+    // The steps of Prepare, in their order (engine/DofEnginePrepare.cpp).
     void ReleaseKernelTable();
     void ChooseDepthImage(Request* request, Image* source);
     void CheckDepthImageSize(const Image* source) const;

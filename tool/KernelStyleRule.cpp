@@ -1,7 +1,6 @@
-#include "engine/BlurStyle.h"
 #include "engine/ControlValue.h"
 #include "engine/DofEngine.h"
-#include "engine/IntTruncation.h"
+#include "engine/kernels/KernelShapes.h"
 #include "tool/ControlRules.h"
 
 #include <optional>

@@ -1,11 +1,11 @@
 #include "tool/PellumbraOperator.h"
 
-#include "engine/FiniteRed.h"
+#include "engine/kernels/KernelFrame.h"
+#include "engine/kernels/KernelTable.h"
 #include "sdk/Image.h"
 #include "sdk/Recycled.h"
 #include "tool/ControlNames.h"
 #include "tool/KernelTableBands.h"
-#include "tool/KernelTableSize.h"
 #include "tool/RenderPasses.h"
 #include "tool/RequestMemory.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/DofEngine.h"
-#include "engine/Splat.h"
+#include "engine/scatter/Splat.h"
 #include "sdk/ThreadedOperator.h"
 #include "tool/InfoPage.h"
 

@@ -15,10 +15,11 @@ enum class Road { Finished, Aborted };
 Road WriteBaseAndCollectSplats(PellumbraOperator& op);
 
 // Entry 0 is the single weight 1; entry n the weights of the kernel of size
-// n x 0.01 pixels, left empty when no kernel image is made for that size.
-// The blur image is checked first: a red value that is not finite throws
-// std::runtime_error (engine/FiniteRed.h). Then the request's memory is
-// checked before any of the table is taken: a request above the limit of
+// KernelEntrySize(n) (engine/kernels/KernelTable.h), left empty when no
+// kernel image is made for that size. The blur image is checked first: a red
+// value that is not finite throws std::runtime_error
+// (engine/kernels/KernelFrame.h). Then the request's memory is checked before
+// any of the table is taken: a request above the limit of
 // tool/RequestMemory.h throws std::runtime_error. The entries are built on
 // the host's worker threads, one chunk per band of tool/KernelTableBands.h,
 // through DoMultiProcess with the operator's chunk phase set to the table;

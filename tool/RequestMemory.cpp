@@ -1,9 +1,9 @@
 #include "tool/RequestMemory.h"
 
-#include "engine/Splat.h"
+#include "engine/kernels/KernelTable.h"
+#include "engine/scatter/Splat.h"
 #include "sdk/Image.h"
 #include "sdk/Platform.h"
-#include "tool/KernelTableSize.h"
 #include "tool/PellumbraOperator.h"
 
 #include <algorithm>
@@ -42,7 +42,7 @@ double AllocatorSlackBytes(double tableBytes, int largestSide, long workers)
 RequestBytes RequestBytesOf(double heldBytes, std::uint64_t lastEntry, long workers, int customWidth,
                             int customHeight)
 {
-    const int largestSide = KernelTableLargestSide(lastEntry);
+    const int largestSide = KernelEntrySide(lastEntry);
     const double working = static_cast<double>(std::max(0L, workers))
                            * KernelWorkingBytes(largestSide, customWidth, customHeight);
     const double table = KernelTableBytes(lastEntry);

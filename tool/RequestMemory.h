@@ -21,7 +21,7 @@ class PellumbraOperator;
 // Bytes, as doubles, so that no size an int can give overflows them.
 struct RequestBytes {
     double held;       // output image, accumulators and splats, taken before the table
-    double table;      // the kernel table (tool/KernelTableSize.h)
+    double table;      // the kernel table (engine/kernels/KernelTable.h)
     double working;    // the kernel images the workers convert at once
     double allocator;  // heap ends the allocator leaves unused beside the table
     double Total() const { return held + table + working + allocator; }

@@ -1,4 +1,4 @@
-#include "engine/IntTruncation.h"
+#include "engine/ControlValue.h"
 
 #include <gtest/gtest.h>
 

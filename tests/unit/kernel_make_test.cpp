@@ -1,6 +1,6 @@
 #include "KernelFixture.h"
 
-#include "engine/KernelImageTags.h"
+#include "engine/kernels/KernelFrame.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "KernelFixture.h"
 
-#include "engine/PolygonSector.h"
+#include "engine/kernels/KernelShapes.h"
 
 #include <climits>
 #include <cmath>

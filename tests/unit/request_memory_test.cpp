@@ -43,7 +43,7 @@ TEST(RequestMemory, TheAllocatorMayLeaveTheLargestEntryUnusedAtTheEndOfEveryHeap
     }
 }
 
-// Tables worked by hand (render_decisions_test.cpp): entries 0 to 300 take
+// Tables worked by hand (kernel_table_test.cpp): entries 0 to 300 take
 // 4 x 2701 + 40 x 301 = 22844 bytes, all of side at most 3; entries 0 to 301
 // take 4 x 2726 + 40 x 302 = 22984, the last of side 5. Each fits in one heap.
 TEST(RequestMemory, TheRequestHoldsWhatItHasTheTableAndEveryWorkersKernel)

@@ -1,5 +1,4 @@
-#include "engine/KernelWindow.h"
-#include "engine/ScatterSplatWith.h"
+#include "engine/scatter/KernelWindow.h"
 #include "sdk/Image.h"
 #include "sdk/Registry.h"
 #include "sdk/ThreadedOperator.h"

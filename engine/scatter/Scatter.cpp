@@ -1,4 +1,7 @@
-#include "engine/ScatterSplatWith.h"
+#include "engine/scatter/KernelWindow.h"
+
+#include "engine/DofEngine.h"
+#include "engine/kernels/KernelTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,46 +24,16 @@ struct KernelView {
     std::int64_t half;
 };
 
-// Entry index for a quotient c / kernelSizeStep, truncated toward zero and
-// clamped into a table of `entries` entries. A quotient too large for an
-// integer, infinite or not a number takes the last entry.
-std::size_t ClampedEntry(double quotient, std::size_t entries)
-{
-    const std::size_t last = entries == 0 ? 0 : entries - 1;
-    if (!(quotient < 2147483648.0)) {
-        return last;
-    }
-    if (!(quotient >= 1.0)) {
-        return 0;
-    }
-    return std::min(static_cast<std::size_t>(quotient), last);
-}
-
-// h = max(1, trunc(ceil(k x step) / 2)) for k > 0: the half side of the odd
-// square that entry k was made at.
-std::int64_t HalfSide(std::size_t k, float kernelSizeStep)
-{
-    if (k == 0) {
-        return 0;
-    }
-    const double half = std::trunc(std::ceil(static_cast<double>(k) * kernelSizeStep) * 0.5);
-    return std::max<std::int64_t>(1, static_cast<std::int64_t>(half));
-}
-
-// The table entry of a splat's circle of confusion. coc is worked out in
-// double precision and rounded to float; a coc that is not a number, or not
-// below maxBlur, counts as maxBlur. Its quotient by kernelSizeStep is taken in
-// double precision and not rounded to float before it is truncated: 10 gives
-// 1000.00002, entry 1000, and 5.00999975f gives 500.99998640, entry 500,
-// where a float quotient would round up to 501 and pick a kernel two pixels
-// wider. 0.03f gives exactly 3 either way (0.03f x 100 would give 2.99999993).
+// The table entry of a splat's circle of confusion (KernelEntryOf). coc is
+// worked out in double precision and rounded to float; a coc that is not a
+// number, or not below maxBlur, counts as maxBlur.
 std::size_t KernelEntry(const Splat& splat, float focusDistance, float maxBlur, float kernelSizeStep,
                         std::size_t entries)
 {
     const double difference = static_cast<double>(splat.distance) - focusDistance;
     const float coc = static_cast<float>(std::fabs(difference) / splat.distance * maxBlur);
     const float c = coc < maxBlur ? coc : maxBlur;
-    return ClampedEntry(static_cast<double>(c) / kernelSizeStep, entries);
+    return KernelEntryOf(c, kernelSizeStep, entries);
 }
 
 // Entry k of the table, or the unit kernel when the table has no such entry or
@@ -72,7 +45,7 @@ KernelView KernelOf(const KernelTable& table, std::size_t k, float kernelSizeSte
     if (k >= table.size()) {
         return unit;
     }
-    const std::int64_t half = HalfSide(k, kernelSizeStep);
+    const std::int64_t half = KernelEntryHalfSide(k, kernelSizeStep);
     const std::uint64_t side = static_cast<std::uint64_t>(2 * half + 1);
     const std::vector<float>& entry = table[k];
     if (side > UINT32_MAX || entry.size() != side * side) {

@@ -1,7 +1,7 @@
-#include "engine/BlurStyle.h"
 #include "engine/DofEngine.h"
-#include "engine/KernelImageTags.h"
-#include "engine/KernelSide.h"
+#include "engine/kernels/KernelFrame.h"
+#include "engine/kernels/KernelShapes.h"
+#include "engine/kernels/KernelTable.h"
 #include "sdk/Image.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "engine/DofEngine.h"
 
 #include "engine/ControlValue.h"
-#include "engine/IntTruncation.h"
+#include "engine/kernels/KernelTable.h"
 
 #include "sdk/Image.h"
 
@@ -34,7 +34,7 @@ float ControlMagnitude(const Input* control, Request* request)
 
 DofEngine::DofEngine()
     : controlsEnabled(true),
-      kernelSizeStep(0.01f),
+      kernelSizeStep(kKernelSizeStepFloat),
       // Bits 0x7EFFFFFF: the largest float below 2^127, not the float maximum.
       maxDistance(0x1.fffffep126f)
 {

@@ -6,6 +6,15 @@
 #include <cstddef>
 #include <vector>
 
+class DofEngine;
+struct Splat;
+
+// How the scatter adds a kernel onto the accumulators: the window of one
+// footprint cell, the adders that take its columns one at a time or several
+// at once (engine/scatter/KernelWindow.cpp, KernelWindowSse2.cpp,
+// KernelWindowAvx2.cpp), the choice among them, and the scatter with a
+// chosen adder.
+
 // One footprint cell's kernel laid on the accumulators: `rows` kernel rows of
 // `columns` weights each, the first at `weights` and each next one
 // `kernelSide` weights further, added into as many accumulator rows, the
@@ -58,3 +67,9 @@ struct NamedKernelWindowAdder {
     KernelWindowAdder add;
 };
 std::vector<NamedKernelWindowAdder> KernelWindowAdders();
+
+// DofEngine::ScatterSplat with a chosen way of adding each footprint cell's
+// kernel (engine/scatter/Scatter.cpp): the scatter itself uses the fastest
+// adder of the processor; the plain column loop gives the reference that the
+// others must match bit for bit.
+void ScatterSplatWith(DofEngine& engine, const Splat& splat, KernelWindowAdder add);

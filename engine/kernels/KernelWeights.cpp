@@ -1,9 +1,10 @@
 #include "engine/DofEngine.h"
-#include "engine/FiniteRed.h"
+#include "engine/kernels/KernelFrame.h"
 #include "sdk/Image.h"
 
 #include <cmath>
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -69,5 +70,24 @@ void DofEngine::KernelImageToWeights(Image* kernelImage, std::vector<float>* wei
     }
     for (float& weight : *weights) {
         weight /= sum;
+    }
+}
+
+void EnsureFiniteRed(Image* image, const std::string& name)
+{
+    if (image == nullptr) {
+        return;
+    }
+    PixelRecord record{};
+    PixelAccess access;
+    for (int y = 0; y < image->Height(); ++y) {
+        access.SetRow(image, y);
+        for (int x = 0; x < image->Width(); ++x) {
+            access.GetPixel(record);
+            if (!std::isfinite(record[kRed])) {
+                throw std::runtime_error(name + " has a red value that is not a finite number at column " +
+                                         std::to_string(x) + ", row " + std::to_string(y));
+            }
+        }
     }
 }

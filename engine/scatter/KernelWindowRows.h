@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/KernelWindow.h"
+#include "engine/scatter/KernelWindow.h"
 
 #include <boost/thread/lock_guard.hpp>
 

@@ -1,9 +1,9 @@
-#include "engine/KernelWindow.h"
+#include "engine/scatter/KernelWindow.h"
 
 #if defined(__x86_64__)
 
-#include "engine/KernelWindowLanes.h"
-#include "engine/KernelWindowRows.h"
+#include "engine/scatter/KernelWindowLanes.h"
+#include "engine/scatter/KernelWindowRows.h"
 
 #include <cstdint>
 #include <immintrin.h>

@@ -1,9 +1,36 @@
 #pragma once
 
-#include "engine/KernelImageTags.h"
 #include "sdk/Image.h"
+#include "sdk/TagList.h"
 
 #include <cmath>
+#include <string>
+
+// Kernel images: the host calls that give them, the frame the built-in shapes
+// are drawn in, and the check that a kernel image can become weights.
+
+// --- The host calls ----------------------------------------------------------
+
+// The tag lists of the two host calls that give kernel images. What the host
+// makes of the value 7 under 0x10020002 and 0x10000003 is its own; the tool
+// always asks for it.
+constexpr int kKernelImageKind = 7;
+constexpr int kKernelResizeFilter = 7;
+
+// NewImage: a side x side image made like `like`.
+inline TagList NewKernelImageTags(Image* like, int side)
+{
+    return TagList(kNewImageLike, like, kNewImageWidth, side, kNewImageHeight, side, kNewImageKind, kKernelImageKind,
+                   0);
+}
+
+// Image::ResizeOfImage: a width x height resample.
+inline TagList KernelResizeTags(int width, int height)
+{
+    return TagList(kResizeWidth, width, kResizeHeight, height, kResizeFilter, kKernelResizeFilter, 0);
+}
+
+// --- The drawing frame -------------------------------------------------------
 
 // The frame shared by the built-in kernel shapes: a new side x side image
 // made like `like`, each pixel holding shape(dx, dy, d) as a float in Blue,
@@ -52,3 +79,14 @@ Image* DrawKernelImage(Image* like, int side, const Shape& shape)
     }
     return image;
 }
+
+// --- The check (engine/kernels/KernelWeights.cpp) ----------------------------
+
+// A kernel is the red channel of its image. One value there that is not a
+// finite number would make every weight of the kernel NaN, and with it every
+// output pixel that a splat reaches through it.
+
+// Throws std::runtime_error "<name> has a red value that is not a finite
+// number at column <x>, row <y>" for the first such pixel in row-major order;
+// returns when there is none. A null image has none.
+void EnsureFiniteRed(Image* image, const std::string& name);
