@@ -148,11 +148,16 @@ TEST_F(ProcessChunkTest, AnAbortFlagSetWhileASplatRunsStopsTheChunkAfterIt)
 
     row10.lock();
     std::thread chunk([this] { op->ProcessChunk(nullptr, 0); });
-    for (bool started = false; !started;) {
+    // A chunk that never reaches row 9 would hold the test for ever: it is
+    // given a minute, then released and the test fails.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    bool started = false;
+    while (!started && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const boost::lock_guard<boost::mutex> lock(row9);
         started = norm(1, 9) > 1.0f;
     }
+    EXPECT_TRUE(started) << "splat 500 never added its row-9 weight";
     op->SetAbortFlag(1);
     row10.unlock();
     chunk.join();
