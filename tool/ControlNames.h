@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tool/ProductInfo.h"
+#include "resources/ProductInfo.h"
 
 #include <cstdint>
 
