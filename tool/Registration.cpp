@@ -4,7 +4,6 @@
 #include "resources/ProductInfo.h"
 #include "sdk/Operator.h"
 #include "sdk/ThreadedOperator.h"
-#include "tool/ControlTypes.h"
 #include "tool/PellumbraOperator.h"
 
 // The order of these definitions is the order of construction at load; the
