@@ -7,6 +7,7 @@
 #include "sdk/Image.h"
 #include "sdk/Object.h"
 #include "sdk/ThreadedOperator.h"
+#include "tool/Controls.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,6 @@
 
 namespace {
 
-const char* const kStyleNames[] = {"Disk", "Polygon", "Gaussian", "Airy Disk", "Laplacian"};
 const int kMaxBlurPixels[] = {24, 48, 96};
 
 // One row of the bench width: the table reads nothing of the picture but
@@ -52,14 +52,14 @@ void BM_KernelTable(benchmark::State& state)
     state.counters["weights"] = static_cast<double>(weights);
     state.counters["weights_per_s"] =
         benchmark::Counter(static_cast<double>(weights), benchmark::Counter::kIsIterationInvariantRate);
-    state.SetLabel(std::string(kStyleNames[style]) + ", " + std::to_string(workers)
+    state.SetLabel(std::string(kBlurStyleButtons[style]) + ", " + std::to_string(workers)
                    + (workers == 1 ? " worker" : " workers"));
 }
 
 void TableArguments(benchmark::internal::Benchmark* bench)
 {
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    for (int style = 0; style < 5; ++style) {
+    for (int style = 0; style < kBlurStyleCount; ++style) {
         for (const int pixels : kMaxBlurPixels) {
             bench->Args({style, pixels, 1});
             if (cores > 1) {

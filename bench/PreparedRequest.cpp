@@ -5,20 +5,20 @@
 #include "sdk/Image.h"
 #include "sdk/Input.h"
 #include "sdk/Object.h"
-#include "tool/RenderPasses.h"
-#include "tool/SplatChunks.h"
+#include "tool/Controls.h"
+#include "tool/RenderRequest.h"
 
 #include <stdexcept>
 #include <utility>
 
 namespace {
 
-constexpr double kFocusPosition = 4.6;
+constexpr double kFocusPositionValue = 4.6;
 constexpr double kPolygonSides = 6.0;
 
-void SetControl(PellumbraOperator& tool, const char* id, double value)
+void SetControl(PellumbraOperator& tool, const NumberControl& control, double value)
 {
-    tool.FindInput(HostID(id, true))->SetValue(AutoNumber(value), 0.0, 0, nullptr);
+    tool.FindInput(HostID(control.id, true))->SetValue(AutoNumber(value), 0.0, 0, nullptr);
 }
 
 PellumbraOperator* MakeTool(Image* input, const BenchSettings& settings)
@@ -27,12 +27,12 @@ PellumbraOperator* MakeTool(Image* input, const BenchSettings& settings)
     if (tool == nullptr) {
         throw std::runtime_error("no memory for the operator");
     }
-    SetControl(*tool, "SettingsType", 0.0);
-    SetControl(*tool, "FocusPosition", kFocusPosition);
-    SetControl(*tool, "MaxBlurSize", settings.maxBlurSize);
-    SetControl(*tool, "BlurStyle", settings.blurStyle);
-    SetControl(*tool, "PolygonSideCount", kPolygonSides);
-    tool->FindInput(HostID("Input", true))->SetValue(input, 0.0, 0, nullptr);
+    SetControl(*tool, kSettingsType, 0.0);
+    SetControl(*tool, kFocusPosition, kFocusPositionValue);
+    SetControl(*tool, kMaxBlurSize, settings.maxBlurSize);
+    SetControl(*tool, kBlurStyle, settings.blurStyle);
+    SetControl(*tool, kPolygonSideCount, kPolygonSides);
+    tool->FindInput(HostID(kInputLink.id, true))->SetValue(input, 0.0, 0, nullptr);
     return tool;
 }
 
@@ -41,16 +41,9 @@ PellumbraOperator* MakeTool(Image* input, const BenchSettings& settings)
 PreparedRequest::PreparedRequest(Image* input, const BenchSettings& settings) : tool(MakeTool(input, settings))
 {
     request.CaptureInputs(*tool);
-    tool->sourceImage = input;
-    tool->blurImage = nullptr;
-    tool->resultImage = NewImage(kNewImageLike, input, 0);
-    tool->Prepare(&request, input);
-}
-
-PreparedRequest::~PreparedRequest()
-{
-    if (tool->resultImage != nullptr) {
-        tool->resultImage->Recycle();
+    output = BeginRequest(*tool, &request);
+    if (!output) {
+        throw std::runtime_error("no memory for the output image");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "tool/PellumbraOperator.h"
 
+#include "sdk/Recycled.h"
 #include "sdk/Request.h"
 
 #include <cstdint>
@@ -16,15 +17,15 @@ struct BenchSettings {
     int blurStyle;
 };
 
-// One render request of the tool, set up as Process sets it up, so that its
-// phases can be run and timed one by one: the operator made by its create
-// function, its controls set, the input connected, the request made with
-// every input's value, the engine prepared and the output image made. The
-// input stays the caller's and must outlive the request.
+// One render request of the tool, begun as Process begins it (BeginRequest,
+// tool/RenderRequest.h), so that its phases can be run and timed one by one:
+// the operator made by its create function, its controls set, the input
+// connected, the request made with every input's value, then the output image
+// made and the engine prepared. The input stays the caller's and must outlive
+// the request.
 class PreparedRequest {
 public:
     PreparedRequest(Image* input, const BenchSettings& settings);
-    ~PreparedRequest();
 
     PreparedRequest(const PreparedRequest&) = delete;
     PreparedRequest& operator=(const PreparedRequest&) = delete;
@@ -51,7 +52,9 @@ public:
     std::uint64_t CountKernelApplications();
 
 private:
-    // The request goes before the operator whose inputs it captured.
+    // The request goes before the operator whose inputs it captured, and the
+    // output image before both.
     std::unique_ptr<PellumbraOperator> tool;
     Request request;
+    Recycled<Image> output;
 };

@@ -4,6 +4,7 @@
 // 1, 2.5 and 5 (the first argument, in tenths).
 #include "BenchScene.h"
 
+#include "engine/kernels/KernelShapes.h"
 #include "engine/scatter/KernelWindow.h"
 #include "sdk/ThreadedOperator.h"
 
@@ -16,12 +17,11 @@
 
 namespace {
 
-constexpr int kPolygon = 1;
 const int kMaxBlurSizeTenths[] = {10, 25, 50};
 
 ScatterSet& SetOf(const benchmark::State& state)
 {
-    return ScatterSetFor({static_cast<double>(state.range(0)) / 10.0, kPolygon});
+    return ScatterSetFor({static_cast<double>(state.range(0)) / 10.0, kPolygonStyle});
 }
 
 void ReportApplications(benchmark::State& state, const ScatterSet& set, const std::string& label)

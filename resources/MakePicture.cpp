@@ -6,7 +6,7 @@
 //     make_picture OUTPUT.cpp
 
 #include "resources/Picture.h"
-#include "tool/ProductInfo.h"
+#include "resources/ProductInfo.h"
 
 #include <cmath>
 #include <cstdint>

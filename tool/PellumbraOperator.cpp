@@ -1,11 +1,7 @@
 #include "tool/PellumbraOperator.h"
 
-#include "sdk/HostID.h"
-#include "sdk/Input.h"
-#include "tool/AddInputNamed.h"
-#include "tool/ControlNames.h"
-#include "tool/ControlTypes.h"
-#include "tool/OperatorMemory.h"
+#include "tool/Controls.h"
+#include "tool/RenderRequest.h"
 
 #include <new>
 
@@ -13,21 +9,11 @@ PellumbraOperator::PellumbraOperator(const Registry* registry, const ScriptVal& 
     : ThreadedOperator(registry, script, tags), DofEngine()
 {
     AddControlPage(kControlsPage, 0);
-    AddDepthControls(this, false, NormalizeControl::kOperatorDefault);
+    AddDepthControls(this, false, kOperatorNormalizeDefault);
     infoPage.AddPage(this);
-    imageInput = AddInputNamed(this, InputLink::kName, InputLink::kId,
-        kInputDataType, ImageDataTypeID,
-        kInputLinkNumber, InputLink::kLinkNumber,
-        0);
-    blurImageInput = AddInputNamed(this, BlurImageLink::kName, BlurImageLink::kId,
-        kInputDataType, ImageDataTypeID,
-        kInputLinkNumber, BlurImageLink::kLinkNumber,
-        kInputOptionalLink, kOptionalLinkValue,
-        0);
-    imageOutput = AddOutput(HostID(OutputLink::kName, true), HostID(OutputLink::kId, true),
-        kInputDataType, ImageDataTypeID,
-        kInputLinkNumber, OutputLink::kLinkNumber,
-        0);
+    imageInput = AddImageLink(this, kInputLink);
+    blurImageInput = AddImageLink(this, kBlurImageLink);
+    imageOutput = AddImageOutput(this, kOutputLink);
 }
 
 PellumbraOperator::~PellumbraOperator() = default;
@@ -40,6 +26,14 @@ void PellumbraOperator::NotifyChanged(Input* input, Parameter* value, double tim
     }
     OnDepthControlChanged(input, value, time);
     OnKernelStyleChanged(input, value, time);
+}
+
+void PellumbraOperator::ProcessChunk(Request* /*request*/, long chunk)
+{
+    switch (chunkPhase) {
+    case ChunkPhase::KernelTable: BuildKernelBand(*this, chunk); return;
+    case ChunkPhase::Scatter: ScatterSplatChunk(*this, chunk); return;
+    }
 }
 
 void* NothrowOperatorMemory(std::size_t size)

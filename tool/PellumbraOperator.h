@@ -3,8 +3,9 @@
 #include "engine/DofEngine.h"
 #include "engine/scatter/Splat.h"
 #include "sdk/ThreadedOperator.h"
-#include "tool/InfoPage.h"
+#include "tool/Controls.h"
 
+#include <cstddef>
 #include <vector>
 
 class Image;
@@ -16,7 +17,9 @@ class Output;
 enum class ChunkPhase { KernelTable, Scatter };
 
 // The tool's operator: the host's threaded operator joined with the engine,
-// so that every operator is its own engine.
+// so that every operator is its own engine. tool/PellumbraOperator.cpp makes
+// it (the control pages, then its links) and dispatches the host's calls;
+// the render request that Process runs is tool/RenderRequest.cpp's.
 class PellumbraOperator : public ThreadedOperator, public DofEngine {
 public:
     PellumbraOperator(const Registry* registry, const ScriptVal& script, const TagList& tags);
@@ -38,7 +41,7 @@ public:
     // 999, or up to the last splat, polling the abort flag before each; a
     // chunk index outside the request's chunk count scatters nothing. In the
     // kernel table phase: builds band `chunk` of the table
-    // (tool/RenderPasses.h).
+    // (tool/RenderRequest.h).
     void ProcessChunk(Request* request, long chunk) override;
 
     InfoPage infoPage;
@@ -57,3 +60,15 @@ public:
 // The create function the registration record names: the new operator, or
 // null when its memory cannot be had.
 Operator* CreatePellumbraOperator(const Registry* registry, const ScriptVal& script, const TagList& tags);
+
+// Where CreatePellumbraOperator gets an operator's memory: a block of `size`
+// bytes, or null when memory is exhausted. The host deletes operators with
+// delete, so the block must be one that ::operator delete frees.
+using OperatorMemorySource = void* (*)(std::size_t size);
+
+// ::operator new (size, std::nothrow).
+void* NothrowOperatorMemory(std::size_t size);
+
+// NothrowOperatorMemory unless a test puts a source of its own here, to see
+// what the create function does when no memory can be had.
+extern OperatorMemorySource operatorMemorySource;

@@ -1,11 +1,10 @@
 #include "tool/Registration.h"
 
 #include "resources/Picture.h"
+#include "resources/ProductInfo.h"
 #include "sdk/Operator.h"
 #include "sdk/ThreadedOperator.h"
-#include "tool/ControlTypes.h"
 #include "tool/PellumbraOperator.h"
-#include "tool/ProductInfo.h"
 
 // The order of these definitions is the order of construction at load; the
 // record comes last because it points to the objects above it.

@@ -2,14 +2,42 @@
 
 #include "sdk/HostID.h"
 #include "sdk/Registry.h"
-#include "tool/PellumbraScriptInfo.h"
 
 #include <array>
 
 // The module's static objects, built while it loads in the order they are
-// defined (the eight type IDs of ControlTypes.h, then these three) and
-// destroyed in the reverse order, so that the record leaves the class list
-// before the ID and the script description it points to go.
+// defined (tool/Registration.cpp: the eight type IDs, then the script
+// description, the tool's ID and the record) and destroyed in the reverse
+// order, so that the record leaves the class list before the ID and the
+// script description it points to go.
+
+// The host's control and data types, which the control pages and the links
+// name (tool/DofEngineControls.cpp).
+extern const HostID SliderControlID;
+extern const HostID ColorControlID;
+extern const HostID CheckboxControlID;
+extern const HostID MultiButtonControlID;
+extern const HostID TextEditControlID;
+extern const HostID ImageDataTypeID;
+extern const HostID NumberDataTypeID;
+extern const HostID TextDataTypeID;
+
+// The tool's script description. A script sees the operator as it is, so
+// both conversions hand back the pointer they are given. Destroyed through
+// ScriptInfo's own (non-virtual) destructor: it adds no data.
+class PellumbraScriptInfo : public ScriptInfo {
+public:
+    PellumbraScriptInfo(unsigned long number, const char* name, const char* help, const char* usage)
+        : ScriptInfo(number, name, help, usage)
+    {
+    }
+
+    void* ToScript(void* object) override { return IdentityCast(object); }
+    void* FromScript(void* object) override { return IdentityCast(object); }
+
+    static void* IdentityCast(void* object) { return object; }
+};
+
 extern PellumbraScriptInfo PellumbraScriptInfoInstance;
 extern const HostID PellumbraClassID;
 extern Registry PellumbraRegistry;

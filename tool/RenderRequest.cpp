@@ -1,17 +1,15 @@
-#include "tool/PellumbraOperator.h"
+#include "tool/RenderRequest.h"
 
 #include "engine/ControlValue.h"
+#include "engine/kernels/KernelFrame.h"
+#include "engine/kernels/KernelTable.h"
 #include "sdk/HostDoc.h"
-#include "sdk/Image.h"
 #include "sdk/Output.h"
 #include "sdk/Platform.h"
-#include "sdk/Recycled.h"
-#include "tool/RenderPasses.h"
-#include "tool/RenderRequest.h"
-#include "tool/SplatChunks.h"
+#include "tool/Controls.h"
+#include "tool/RequestMemory.h"
 
 #include <cmath>
-#include <cstdint>
 #include <exception>
 #include <new>
 #include <sstream>
@@ -22,10 +20,23 @@ namespace {
 const std::string kColorSums(DofEngine::kColorSumsChannel);
 const std::string kWeightSums(DofEngine::kWeightSumsChannel);
 
-// The host's code for the output image's pixel depth (tag 0x10020003).
-constexpr int kOutputImageDepth = 12;
+void ReleaseSplats(PellumbraOperator& op)
+{
+    std::vector<Splat>().swap(op.splats);
+}
 
 }  // namespace
+
+Recycled<Image> BeginRequest(PellumbraOperator& op, Request* request)
+{
+    op.sourceImage = LinkImage(op.imageInput, request);
+    op.blurImage = LinkImage(op.blurImageInput, request);
+    op.resultImage = NewImage(kNewImageLike, op.sourceImage, kNewImageDepth, kOutputImageDepth, 0);
+    Recycled<Image> result(op.resultImage);
+    op.Prepare(request, op.sourceImage);
+    ReleaseSplats(op);
+    return result;
+}
 
 Road WriteBaseAndCollectSplats(PellumbraOperator& op)
 {
@@ -66,6 +77,70 @@ Road WriteBaseAndCollectSplats(PellumbraOperator& op)
         }
     }
     return Road::Finished;
+}
+
+namespace {
+
+// Entry n: its kernel drawn (or the custom kernel resized), converted to
+// weights and given back at once. Entry n alone is written.
+void BuildKernelEntry(PellumbraOperator& op, std::uint64_t n)
+{
+    const double size = KernelEntrySize(n);
+    const Recycled<Image> kernel(op.MakeKernel(size, size, op.blurImage, kMinKernelSide));
+    if (kernel) {
+        op.KernelImageToWeights(kernel.get(), &op.kernelTable[static_cast<std::size_t>(n)]);
+    }
+}
+
+// The chunks of the table's DoMultiProcess run the table's bands while it
+// lasts; the operator's chunks scatter again afterwards, however it ends.
+class KernelTablePhase {
+public:
+    explicit KernelTablePhase(PellumbraOperator& op) : op(op) { op.chunkPhase = ChunkPhase::KernelTable; }
+    ~KernelTablePhase() { op.chunkPhase = ChunkPhase::Scatter; }
+
+    KernelTablePhase(const KernelTablePhase&) = delete;
+    KernelTablePhase& operator=(const KernelTablePhase&) = delete;
+
+private:
+    PellumbraOperator& op;
+};
+
+}  // namespace
+
+void BuildKernelTable(PellumbraOperator& op, Request* request)
+{
+    EnsureFiniteRed(op.blurImage, kBlurImageLink.name);
+    const std::uint64_t lastEntry = KernelTableLastEntry(op.sourceImage->Width(), op.maxBlur);
+    const long bands = KernelTableBandCount(lastEntry);
+    EnsureRequestFitsMemory(op, lastEntry, std::min<long>(ThreadedOperator::WorkerCount(), bands));
+    op.kernelTable.resize(static_cast<std::size_t>(lastEntry) + 1);
+    op.kernelTable[0] = {1.0f};
+    const KernelTablePhase phase(op);
+    op.DoMultiProcess(request, bands);
+}
+
+void BuildKernelBand(PellumbraOperator& op, long band)
+{
+    const std::uint64_t lastEntry = op.kernelTable.size() - 1;
+    const KernelBand entries = KernelBandOf(band, lastEntry);
+    for (std::uint64_t n = entries.first; n <= lastEntry; n += entries.step) {
+        if (op.AbortFlag() != 0) {
+            return;
+        }
+        BuildKernelEntry(op, n);
+    }
+}
+
+void ScatterSplatChunk(PellumbraOperator& op, long chunk)
+{
+    const SplatRange range = ChunkRange(chunk, op.splats.size());
+    for (std::size_t i = range.first; i < range.end; ++i) {
+        if (op.AbortFlag() != 0) {
+            return;
+        }
+        op.ScatterSplat(&op.splats[i]);
+    }
 }
 
 namespace {
@@ -119,11 +194,6 @@ Road ResolveAccumulators(PellumbraOperator& op)
     return Road::Finished;
 }
 
-void ReleaseSplats(PellumbraOperator& op)
-{
-    std::vector<Splat>().swap(op.splats);
-}
-
 // The kernel table (its entries, then the table), the splats and the
 // accumulators, all of which the next request rebuilds.
 void ReleaseWorkingData(PellumbraOperator& op)
@@ -165,23 +235,11 @@ void ReportError(HostDoc& document, const std::exception& error)
 
 }  // namespace
 
-// The output image is held from its making until the host takes it; every
-// other way out (abort, a failed preparation, an error) gives it back once.
-// Errors of the preparation, a missing "Input" among them, reach the host;
-// those of the road, an output image that could not be made among them, are
-// reported on the console and the request ends without an output.
 void PellumbraOperator::Process(Request* request)
 {
-    sourceImage = LinkImage(imageInput, request);
-    blurImage = LinkImage(blurImageInput, request);
-    resultImage = NewImage(kNewImageLike, sourceImage, kNewImageDepth, kOutputImageDepth, 0);
-    Recycled<Image> result(resultImage);
-
-    Prepare(request, sourceImage);
-    ReleaseSplats(*this);
-
+    Recycled<Image> result = BeginRequest(*this, request);
     try {
-        if (resultImage == nullptr) {
+        if (!result) {
             throw std::bad_alloc();
         }
         if (Render(*this, request) == Road::Finished) {

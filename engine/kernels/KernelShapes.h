@@ -22,13 +22,15 @@
 //    d = size / 2; AiryPattern(t) = (J1(t) / t)^2, a t of 0 taken as 1e-11.
 //  - Laplacian: (1 - q) exp(-q), q = d^2 / (2 sigma^2), sigma = size / 6.
 
-// The values of "BlurStyle" truncated to an int, in the order of its buttons.
+// The values of "BlurStyle" truncated to an int, in the order of its buttons
+// (tool/Controls.h, which checks that it has one button per style).
 enum BlurStyleIndex : int {
     kDiskStyle = 0,
     kPolygonStyle = 1,
     kGaussianStyle = 2,
     kAiryDiskStyle = 3,
     kLaplacianStyle = 4,
+    kBlurStyleCount,  // the number of styles, one past the last
 };
 
 // --- The radial profile shared by the disk and the polygon -------------------

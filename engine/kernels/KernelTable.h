@@ -7,7 +7,7 @@
 // The kernel table and its geometry: the step between entries, the minimum
 // side, the side of every entry, the entry a blur picks, how far a request's
 // table reaches and what it weighs. The table builder
-// (tool/KernelTableBuild.cpp), the scatter (engine/scatter/Scatter.cpp) and
+// (tool/RenderRequest.cpp), the scatter (engine/scatter/Scatter.cpp) and
 // the memory budget (tool/RequestMemory.cpp) all take them from here, so a
 // change of the step or of the minimum side reaches all three.
 

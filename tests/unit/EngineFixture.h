@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DofEngine.h"
+#include "tool/Controls.h"
 
 #include "sdk/HostID.h"
 #include "sdk/Image.h"
@@ -15,33 +16,26 @@
 #include <vector>
 
 // A DofEngine whose controls are plain inputs holding values the test sets,
-// so that a request can be prepared without the tool. It starts in Simple
-// mode with focus 0, no blur size, a 50 mm f/2 camera on a 25 mm filmback,
-// a Distance map in mm between 0 and 0, and an empty "DepthMap".
+// so that a request can be prepared without the tool. Every control of the
+// tool's list (tool/Controls.h) starts at its default, then the engine tests'
+// starting point is set: Simple mode with focus 0, no blur size, a 50 mm f/2
+// camera on a 25 mm filmback, a Distance map in mm between 0 and 0, and an
+// empty "DepthMap".
 class EngineFixture : public ::testing::Test {
 protected:
     EngineFixture()
     {
-        engine.blurChannelInput = NumberControl("BlurChannel", 0.0);
-        engine.settingsTypeInput = NumberControl("SettingsType", 0.0);
-        engine.focusPositionInput = NumberControl("FocusPosition", 0.0);
-        engine.invertDepthMapInput = NumberControl("InvertDepthMap", 0.0);
-        engine.maxBlurSizeInput = NumberControl("MaxBlurSize", 0.0);
-        engine.focalLengthInput = NumberControl("FocalLength", 50.0);
-        engine.apertureDiameterInput = NumberControl("ApertureDiameter", 25.0);
-        engine.fStopInput = NumberControl("FStop", 2.0);
-        engine.filmbackWidthInput = NumberControl("FilmbackWidth", 25.0);
-        engine.minWeightInput = NumberControl("MinWeight", 0.0);
-        engine.depthMapTypeInput = NumberControl("DepthMapType", 0.0);
-        engine.depthMapUnitsInput = NumberControl("DepthMapUnits", 0.0);
-        engine.nearDistanceInput = NumberControl("NearDistance", 0.0);
-        engine.farDistanceInput = NumberControl("FarDistance", 0.0);
-        engine.normalizeInput = NumberControl("Normalize", 1.0);
-        engine.blurStyleInput = NumberControl("BlurStyle", 0.0);
-        engine.badBokehInput = NumberControl("BadBokeh", 0.0);
-        engine.kernelAngleInput = NumberControl("KernelAngle", 0.0);
-        engine.polygonSideCountInput = NumberControl("PolygonSideCount", 6.0);
-        engine.depthMapInput = ImageLink("DepthMap");
+        for (const NumberControl* control : kOperatorControls) {
+            AddControl(*control, control->StartValue());
+        }
+        engine.depthMapInput = LinkInput(kDepthMapLink);
+        Set(engine.minWeightInput, 0.0);
+        Set(engine.maxBlurSizeInput, 0.0);
+        Set(engine.focalLengthInput, 50.0);
+        Set(engine.apertureDiameterInput, 25.0);
+        Set(engine.filmbackWidthInput, 25.0);
+        Set(engine.nearDistanceInput, 0.0);
+        Set(engine.farDistanceInput, 0.0);
     }
 
     ~EngineFixture() override
@@ -55,7 +49,7 @@ protected:
     }
 
     // The master switch that the tool itself never adds.
-    void AddEnableDepth(double value) { engine.enableDepthInput = NumberControl("EnableDepth", value); }
+    void AddEnableDepth(double value) { AddControl(kEnableDepth, value); }
 
     static void Set(Input* control, double value) { control->SetValue(AutoNumber(value), 0.0, 0, nullptr); }
 
@@ -96,16 +90,17 @@ protected:
     DofEngine engine;
 
 private:
-    Input* NumberControl(const char* id, double value)
+    // The control's input, kept in its engine field, holding `value`.
+    void AddControl(const NumberControl& control, double value)
     {
-        inputs.push_back(new Input(HostID(id, true), HostID(id, true), "Controls",
+        inputs.push_back(new Input(HostID(control.id, true), HostID(control.id, true), kControlsPage,
                                    TagList(kInputDataType, HostID("Number", true), kInputDefault, value, 0)));
-        return inputs.back();
+        engine.*control.field = inputs.back();
     }
 
-    Input* ImageLink(const char* id)
+    Input* LinkInput(const ImageLink& link)
     {
-        inputs.push_back(new Input(HostID(id, true), HostID(id, true), "Controls",
+        inputs.push_back(new Input(HostID(link.id, true), HostID(link.id, true), kControlsPage,
                                    TagList(kInputDataType, HostID("Image", true), 0)));
         return inputs.back();
     }

@@ -8,6 +8,7 @@
 #include "sdk/HostID.h"
 #include "sdk/Input.h"
 #include "sdk/Object.h"
+#include "tool/Controls.h"
 
 #include <memory>
 #include <stdexcept>
@@ -28,7 +29,7 @@ struct Journal {
 class RecordingInput : public Input {
 public:
     RecordingInput(const char* id, Journal* journal)
-        : Input(HostID(id, true), HostID(id, true), "Controls", TagList()), journal(journal)
+        : Input(HostID(id, true), HostID(id, true), kControlsPage, TagList()), journal(journal)
     {
     }
 
@@ -75,31 +76,16 @@ private:
     Journal* journal;
 };
 
-// Every control of the engine, holding the operator's defaults.
+// Every control of the engine, holding the operator's defaults (the list of
+// tool/Controls.h); "EnableDepth", when asked for, starts on.
 struct RecordingControls {
     explicit RecordingControls(bool withEnableDepth)
     {
-        Attach(&DofEngine::blurChannelInput, "BlurChannel", 0.0);
-        Attach(&DofEngine::settingsTypeInput, "SettingsType", 0.0);
-        Attach(&DofEngine::focusPositionInput, "FocusPosition", 0.0);
-        Attach(&DofEngine::minWeightInput, "MinWeight", 1.0);
-        Attach(&DofEngine::maxBlurSizeInput, "MaxBlurSize", 1.0);
-        Attach(&DofEngine::focalLengthInput, "FocalLength", 35.0);
-        Attach(&DofEngine::fStopInput, "FStop", 2.0);
-        Attach(&DofEngine::apertureDiameterInput, "ApertureDiameter", 17.5);
-        Attach(&DofEngine::filmbackWidthInput, "FilmbackWidth", 24.896);
-        Attach(&DofEngine::depthMapTypeInput, "DepthMapType", 0.0);
-        Attach(&DofEngine::depthMapUnitsInput, "DepthMapUnits", 0.0);
-        Attach(&DofEngine::nearDistanceInput, "NearDistance", 300.0);
-        Attach(&DofEngine::farDistanceInput, "FarDistance", 1000.0);
-        Attach(&DofEngine::invertDepthMapInput, "InvertDepthMap", 0.0);
-        Attach(&DofEngine::normalizeInput, "Normalize", 1.0);
-        Attach(&DofEngine::blurStyleInput, "BlurStyle", 0.0);
-        Attach(&DofEngine::badBokehInput, "BadBokeh", 0.0);
-        Attach(&DofEngine::polygonSideCountInput, "PolygonSideCount", 6.0);
-        Attach(&DofEngine::kernelAngleInput, "KernelAngle", 0.0);
+        for (const NumberControl* control : kOperatorControls) {
+            Attach(*control, control->StartValue());
+        }
         if (withEnableDepth) {
-            Attach(&DofEngine::enableDepthInput, "EnableDepth", 1.0);
+            Attach(kEnableDepth, 1.0);
         }
     }
 
@@ -122,10 +108,10 @@ struct RecordingControls {
     std::vector<std::unique_ptr<RecordingInput>> inputs;
 
 private:
-    void Attach(Input* DofEngine::*field, const char* id, double value)
+    void Attach(const NumberControl& control, double value)
     {
-        inputs.push_back(std::make_unique<RecordingInput>(id, &journal));
+        inputs.push_back(std::make_unique<RecordingInput>(control.id, &journal));
         inputs.back()->Hold(value);
-        engine.*field = inputs.back().get();
+        engine.*control.field = inputs.back().get();
     }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tool/Controls.h"
 #include "tool/PellumbraOperator.h"
 
 #include "sdk/HostDoc.h"
@@ -101,7 +102,7 @@ protected:
         Request request;
         request.CaptureInputs(*op);
         op->Process(&request);
-        ImagePtr output(request.TakeOutput(op->FindOutput(HostID("Output", true))));
+        ImagePtr output(request.TakeOutput(op->FindOutput(HostID(kOutputLink.id, true))));
         EXPECT_EQ(Object::LiveCount(), objectsBefore + (output ? 1 : 0)) << "a host object was lost or leaked";
         return output;
     }
@@ -119,7 +120,7 @@ protected:
             } catch (const std::exception& e) {
                 error = e.what();
             }
-            EXPECT_EQ(request.OutputOf(op->FindOutput(HostID("Output", true))), nullptr);
+            EXPECT_EQ(request.OutputOf(op->FindOutput(HostID(kOutputLink.id, true))), nullptr);
         }
         EXPECT_EQ(Object::LiveCount(), objectsBefore) << "a host object was lost or leaked";
         return error;

@@ -5,7 +5,7 @@
 
 #include "engine/DofEngine.h"
 #include "sdk/Operator.h"
-#include "tool/InfoPage.h"
+#include "tool/Controls.h"
 #include "tool/PellumbraOperator.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,6 @@
 #include "sdk/Operator.h"
 #include "sdk/Registry.h"
 #include "sdk/ThreadedOperator.h"
-#include "tool/ControlTypes.h"
 #include "tool/PellumbraOperator.h"
 #include "tool/Registration.h"
 

@@ -5,7 +5,6 @@
 #include "sdk/Image.h"
 #include "sdk/Object.h"
 #include "sdk/Operator.h"
-#include "tool/OperatorMemory.h"
 #include "tool/PellumbraOperator.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,6 @@
 #include "RenderFixture.h"
 
-#include "tool/KernelTableBands.h"
-#include "tool/RenderPasses.h"
+#include "tool/RenderRequest.h"
 
 #include <gtest/gtest.h>
 

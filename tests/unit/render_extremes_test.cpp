@@ -36,13 +36,6 @@ const Base kBases[] = {
       {"FocusPosition", 0.3}, {"FocalLength", 50}, {"FStop", 2}, {"FilmbackWidth", 25}, {"BlurStyle", 0}}},
 };
 
-const char* const kControls[] = {
-    "BadBokeh",     "FStop",        "FocalLength",  "FilmbackWidth",    "ApertureDiameter", "PolygonSideCount",
-    "KernelAngle",  "NearDistance", "FarDistance",  "FocusPosition",    "MaxBlurSize",      "MinWeight",
-    "BlurStyle",    "BlurChannel",  "SettingsType", "DepthMapType",     "DepthMapUnits",    "InvertDepthMap",
-    "Normalize",
-};
-
 const double kExtremes[] = {
     1e300, -1e300, DBL_MAX, -DBL_MAX, 4.9e-324, -4.9e-324, 0.0, 1e38, -1e38, 3.5e38, 4.5e9, -4.5e9,
 };
@@ -100,12 +93,12 @@ TEST_F(RenderExtremesTest, EveryControlValueGivesAFiniteOutput)
         return Pixel{0.1f * (x % 10), 0.125f * y, 0.5f, 0.25f + 0.0625f * ((x + y) % 12), 60.0f + 12.5f * x + y};
     });
     for (const Base& base : kBases) {
-        for (const char* control : kControls) {
+        for (const NumberControl* control : kOperatorControls) {
             for (const double extreme : kExtremes) {
-                SCOPED_TRACE(std::string(base.name) + ", " + control + " = " + Shown(extreme));
+                SCOPED_TRACE(std::string(base.name) + ", " + control->id + " = " + Shown(extreme));
                 Renew(input.get());
                 Apply(base.settings);
-                SetControl(control, extreme);
+                SetControl(control->id, extreme);
                 lines.clear();
 
                 ImagePtr output = Render();

@@ -1,5 +1,5 @@
 #include "tool/PellumbraOperator.h"
-#include "tool/SplatChunks.h"
+#include "tool/RenderRequest.h"
 
 #include "sdk/Registry.h"
 

@@ -3,8 +3,7 @@
 #include "sdk/Registry.h"
 #include "sdk/ThreadedOperator.h"
 #include "tool/PellumbraOperator.h"
-#include "tool/RenderPasses.h"
-#include "tool/SplatChunks.h"
+#include "tool/RenderRequest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The texts that name the tool to the host. The registration record and the
-// page "Info" show the same words, so both read them from here.
+// page "Info" (tool/) show the same words, and the tool picture writes the
+// package name, so all read them from here: the resources below the tool.
 inline constexpr char kToolId[] = "morvanegroup.Pellumbra";
 inline constexpr char kPluginName[] = "Pellumbra";
 inline constexpr char kPackageName[] = "Kelvo";
