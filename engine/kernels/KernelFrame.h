@@ -15,7 +15,8 @@
 
 // The tag lists of the two host calls that give kernel images. What the host
 // makes of the value 7 under 0x10020002 and 0x10000003 is its own; the tool
-// always asks for it.
+// always asks for it. (This SDK leaves the pixels of an image of kind 7
+// unzeroed, as the frame below writes every one.)
 constexpr int kKernelImageKind = 7;
 constexpr int kKernelResizeFilter = 7;
 
