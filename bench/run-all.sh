@@ -3,7 +3,9 @@
 #  1. the scatter alone, in kernel-weight applications per second, on one
 #     worker and on every core, and the plain column loop against the vector
 #     ones, in the scatter and alone on one long row (pellumbra_bench);
-#  2. the kernel table alone, per blur style (pellumbra_bench);
+#  2. the kernel table alone, per blur style, on one worker and on every core
+#     (pellumbra_bench), with its speed-up at 96 px and its share of the
+#     all-core render at "MaxBlurSize" 5;
 #  3. the whole render of the 1920 x 1080 sample scene through the pellumbra
 #     host at "MaxBlurSize" 1, 2.5 and 5, on one worker and on every core:
 #     wall time, the tool's own timing line (the scatter) and peak resident
@@ -124,10 +126,21 @@ echo
 scatterOne=$(awk '$1 == "2.5" && $2 == 1 { print $4 }' "$renders")
 scatterAll=$(awk -v c="$cores" '$1 == "2.5" && $2 == c { print $4 }' "$renders")
 wallAll=$(awk -v c="$cores" '$1 == "5" && $2 == c { print $3 }' "$renders")
-table=$(median "BM_KernelTable/style:1/maxBlur_px:96/workers:$cores/" | jq -r '.real_time')
-awk -v one="$scatterOne" -v all="$scatterAll" -v cores="$cores" -v wall="$wallAll" -v table="$table" 'BEGIN {
+awk -v one="$scatterOne" -v all="$scatterAll" -v cores="$cores" 'BEGIN {
   printf "- Scatter at MaxBlurSize 2.5 (timing lines): %s ms on 1 worker, %s ms on %d: %.2f× (target 0.75 × %d = %.2f×).\n",
     one, all, cores, one / all, cores, 0.75 * cores
-  printf "- Kernel table at MaxBlurSize 5 (hexagon, 96 px): %.0f ms of the %.2f s all-core render, %.0f %%.\n",
-    table, wall, 100 * table / 1000 / wall
 }'
+# The kernel table at 96 px (MaxBlurSize 5) per style: "NAME ONE_MS ALL_MS".
+tables=$(for style in 0 1 2 3 4; do
+  median "BM_KernelTable/style:$style/maxBlur_px:96/" | jq -rs --arg c "$cores" '
+    (.[0].label | split(",")[0] | gsub(" "; "_")) + " " + (.[0].real_time | tostring) + " "
+    + (map(select(.run_name | endswith("/workers:" + $c + "/real_time"))) + [.[0]] | .[0].real_time | tostring)'
+done)
+echo "$tables" | awk -v cores="$cores" -v wall="$wallAll" '
+  { gsub("_", " ", $1); scaling = scaling sep $1 " " sprintf("%.2f×", $2 / $3)
+    share = share sep $1 " " sprintf("%.0f ms, %.0f %%", $3, 100 * $3 / 1000 / wall); sep = "; " }
+  END {
+    printf "- Kernel table at 96 px, 1 worker against %d: %s (target 0.75 × %d = %.2f×).\n", cores, scaling, cores, 0.75 * cores
+    printf "- Kernel table at 96 px on %d workers, share of the %.2f s all-core render at MaxBlurSize 5: %s (target at most 25 %%).\n",
+      cores, wall, share
+  }'

@@ -27,13 +27,13 @@ bool ByteCount(size_t rowElements, size_t rows, size_t elementSize, size_t* byte
     return true;
 }
 
-void* AllocateBlock(size_t rowElements, size_t rows, size_t elementSize)
+void* AllocateBlock(size_t rowElements, size_t rows, size_t elementSize, bool zeroed)
 {
     size_t bytes = 0;
     if (!ByteCount(rowElements, rows, elementSize, &bytes)) {
         return nullptr;
     }
-    return AlignedMalloc(bytes, kChannelAlignment);
+    return zeroed ? AlignedCalloc(bytes, kChannelAlignment) : AlignedMalloc(bytes, kChannelAlignment);
 }
 
 // The width rounded up to a multiple of 4, in 64 bits so that it cannot
@@ -56,6 +56,19 @@ void FreeStorage(const std::map<std::string, Element*>& channels)
             AlignedFree(channel.second);
         }
     }
+}
+
+// Creates the channel `name` with zeroed storage and returns true, or returns
+// false when it exists already. Zeroed by the allocator, the storage of a
+// large channel is only touched where it is used.
+template <class Element, class Allocate>
+bool CreateZeroed(std::map<std::string, Element*>& channels, const std::string& name, Allocate allocateZeroed)
+{
+    if (channels.find(name) != channels.end()) {
+        return false;
+    }
+    channels.emplace(name, allocateZeroed());
+    return true;
 }
 
 // Frees each channel's storage, then gives it new storage, or null when that
@@ -86,8 +99,8 @@ void ChannelImage::Resize(int newWidth, int newHeight)
     pitch = paddedRow > INT_MAX ? 0 : static_cast<int>(paddedRow);
     height = std::max(newHeight, 0);
     width = std::max(newWidth, 0);
-    ReplaceStorage(rgbaChannels, [this] { return AllocateRGBA(); });
-    ReplaceStorage(floatChannels, [this] { return AllocateFloats(); });
+    ReplaceStorage(rgbaChannels, [this] { return AllocateRGBA(Contents::Uncleared); });
+    ReplaceStorage(floatChannels, [this] { return AllocateFloats(Contents::Uncleared); });
 }
 
 Color* ChannelImage::GetRGBAChannel(const std::string& name)
@@ -97,7 +110,7 @@ Color* ChannelImage::GetRGBAChannel(const std::string& name)
     auto channel = rgbaChannels.find(name);
     if (channel == rgbaChannels.end()) {
         channel = rgbaChannels.emplace(name, nullptr).first;
-        channel->second = AllocateRGBA();
+        channel->second = AllocateRGBA(Contents::Uncleared);
     }
     if (!channel->second) {
         ThrowNoStorage(name);
@@ -110,7 +123,7 @@ float* ChannelImage::GetFloatChannel(const std::string& name)
     auto channel = floatChannels.find(name);
     if (channel == floatChannels.end()) {
         channel = floatChannels.emplace(name, nullptr).first;
-        channel->second = AllocateFloats();
+        channel->second = AllocateFloats(Contents::Uncleared);
     }
     if (!channel->second) {
         ThrowNoStorage(name);
@@ -120,14 +133,20 @@ float* ChannelImage::GetFloatChannel(const std::string& name)
 
 void ChannelImage::AddRGBAChannel(const std::string& name)
 {
+    const bool created = CreateZeroed(rgbaChannels, name, [this] { return AllocateRGBA(Contents::Zeroed); });
     Color* channel = GetRGBAChannel(name);
-    std::uninitialized_fill_n(channel, static_cast<size_t>(width) * static_cast<size_t>(height), Color());
+    if (!created) {
+        std::uninitialized_fill_n(channel, static_cast<size_t>(width) * static_cast<size_t>(height), Color());
+    }
 }
 
 void ChannelImage::AddFloatChannel(const std::string& name)
 {
+    const bool created = CreateZeroed(floatChannels, name, [this] { return AllocateFloats(Contents::Zeroed); });
     float* channel = GetFloatChannel(name);
-    std::fill_n(channel, static_cast<size_t>(pitch) * static_cast<size_t>(height), 0.0f);
+    if (!created) {
+        std::fill_n(channel, static_cast<size_t>(pitch) * static_cast<size_t>(height), 0.0f);
+    }
 }
 
 void ChannelImage::Clear()
@@ -138,17 +157,19 @@ void ChannelImage::Clear()
     floatChannels.clear();
 }
 
-Color* ChannelImage::AllocateRGBA() const
+Color* ChannelImage::AllocateRGBA(Contents contents) const
 {
-    return static_cast<Color*>(AllocateBlock(static_cast<size_t>(width), static_cast<size_t>(height), sizeof(Color)));
+    return static_cast<Color*>(
+        AllocateBlock(static_cast<size_t>(width), static_cast<size_t>(height), sizeof(Color), contents == Contents::Zeroed));
 }
 
-float* ChannelImage::AllocateFloats() const
+float* ChannelImage::AllocateFloats(Contents contents) const
 {
     if (PaddedRowLength(width) > INT_MAX) {
         return nullptr;
     }
-    return static_cast<float*>(AllocateBlock(static_cast<size_t>(pitch), static_cast<size_t>(height), sizeof(float)));
+    return static_cast<float*>(
+        AllocateBlock(static_cast<size_t>(pitch), static_cast<size_t>(height), sizeof(float), contents == Contents::Zeroed));
 }
 
 double ChannelImage::StorageBytes() const

@@ -43,7 +43,9 @@ public:
     float* GetFloatChannel(const std::string& name);
 
     // Get, then set every element (the row padding of a float channel
-    // included) to zero.
+    // included) to zero. A channel they create comes zeroed from the
+    // allocator, whose large blocks are fresh pages: their memory is touched
+    // only where the channel is used.
     void AddRGBAChannel(const std::string& name);
     void AddFloatChannel(const std::string& name);
 
@@ -61,7 +63,9 @@ public:
     std::map<std::string, float*> floatChannels;
 
 private:
-    // New, uncleared storage for one channel of the current size, or null.
-    Color* AllocateRGBA() const;
-    float* AllocateFloats() const;
+    enum class Contents { Uncleared, Zeroed };
+
+    // New storage for one channel of the current size, or null.
+    Color* AllocateRGBA(Contents contents) const;
+    float* AllocateFloats(Contents contents) const;
 };

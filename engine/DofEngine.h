@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ChannelImage.h"
+#include "engine/kernels/KernelShapes.h"
 #include "engine/kernels/KernelTable.h"
 #include "engine/RowLock.h"
 #include "engine/scatter/Splat.h"
@@ -95,6 +96,12 @@ public:
     Image* MakeLaplacianKernel(double size, int minSize);
     double AiryPattern(double t) const;
     double GaussianFalloff(double r, double sigma) const;
+    // The radial shapes as functions of the distance, with the constants of
+    // a kernel of `size` pixels and the current kernel style.
+    DiskShape DiskShapeOf(double size) const;
+    GaussianShape GaussianShapeOf(double size) const;
+    AiryDiskShape AiryDiskShapeOf(double size) const;
+    LaplacianShape LaplacianShapeOf(double size) const;
 
     // engine/kernels/KernelWeights.cpp: replaces *weights by the image's Red
     // values, row-major, divided by the float sum of their absolute values. A

@@ -38,17 +38,47 @@ Recycled<Image> BeginRequest(PellumbraOperator& op, Request* request)
     return result;
 }
 
+namespace {
+
+bool MakesSplat(float alpha, bool everyPixel)
+{
+    return alpha > 0.0f || everyPixel;
+}
+
+// The splats pass 1 makes: every pixel when normalizing, else the pixels with
+// some alpha, counted through the row-wise access.
+std::size_t SplatCount(PellumbraOperator& op, bool everyPixel)
+{
+    const int width = op.sourceImage->Width();
+    const int height = op.sourceImage->Height();
+    if (everyPixel) {
+        return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    }
+    std::size_t count = 0;
+    PixelAccess source;
+    PixelRecord pixel{};
+    for (int y = 0; y < height; ++y) {
+        source.SetRow(op.sourceImage, y);
+        for (int x = 0; x < width; ++x) {
+            source.GetPixel(pixel);
+            count += MakesSplat(pixel[kAlpha], everyPixel) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
 Road WriteBaseAndCollectSplats(PellumbraOperator& op)
 {
     const int width = op.sourceImage->Width();
     const int height = op.sourceImage->Height();
     const int depthSlot = DepthSlot(op.blurChannel);
     const bool everyPixel = op.normalize > 0.5f;
-    // Every pixel makes a splat: the list takes exactly that, where growing
-    // by appending would hold up to half as much again while it moves.
-    if (everyPixel) {
-        op.splats.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    }
+    // The list takes exactly its splats at once, where growing by appending
+    // would move them, touch fresh memory at every move and hold up to half
+    // as much again meanwhile.
+    op.splats.reserve(SplatCount(op, everyPixel));
     PixelAccess source;
     PixelAccess depth;
     PixelAccess result;
@@ -65,7 +95,7 @@ Road WriteBaseAndCollectSplats(PellumbraOperator& op)
             const Color color(ColorRGB(pixel[kRed], pixel[kGreen], pixel[kBlue]), ColorAlpha(pixel[kAlpha]));
             pixel[kZ] = d;
             result.SetPixel(pixel);
-            if (color.a > 0.0f || everyPixel) {
+            if (MakesSplat(color.a, everyPixel)) {
                 const double millimetres = op.DepthToMillimetres(std::fabs(d));
                 const float distance =
                     millimetres > op.maxDistance ? op.maxDistance : static_cast<float>(millimetres);

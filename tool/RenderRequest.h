@@ -78,8 +78,10 @@ inline int DepthSlot(float blurChannel)
 
 // Pass 1: every output pixel is the source pixel with Z set to the depth as
 // read; every pixel with some alpha (every pixel when normalizing) becomes a
-// splat at its distance in millimetres, at most maxDistance. The abort flag
-// is polled after every row.
+// splat at its distance in millimetres, at most maxDistance. The splat list
+// is taken once, at the count of its splats (when not every pixel makes one,
+// a first pass over the alpha counts them). The abort flag is polled after
+// every row.
 Road WriteBaseAndCollectSplats(PellumbraOperator& op);
 
 // --- The kernel table --------------------------------------------------------

@@ -4,7 +4,9 @@
 #include "sdk/TagList.h"
 
 #include <cmath>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 // Kernel images: the host calls that give them, the frame the built-in shapes
 // are drawn in, and the check that a kernel image can become weights.
@@ -13,7 +15,8 @@
 
 // The tag lists of the two host calls that give kernel images. What the host
 // makes of the value 7 under 0x10020002 and 0x10000003 is its own; the tool
-// always asks for it.
+// always asks for it. (This SDK leaves the pixels of an image of kind 7
+// unzeroed, as the frame below writes every one.)
 constexpr int kKernelImageKind = 7;
 constexpr int kKernelResizeFilter = 7;
 
@@ -46,36 +49,99 @@ inline TagList KernelResizeTags(int width, int height)
 // Null when there is no image to make it like, when the side is 0 (no side
 // could be worked out) or when the host gives no image.
 template <class Shape>
-Image* DrawKernelImage(Image* like, int side, const Shape& shape)
+Image* DrawKernelImage(Image* like, int side, const Shape& shape);
+
+// The same frame for a shape whose value depends on d alone, profile(d): the
+// same image, bit for bit, with about an eighth of the evaluations.
+//
+// Mirroring a pixel across the centre row or column negates dx or dy
+// exactly (both are whole or half numbers), and swapping dx and dy swaps
+// the two terms of dx^2 + dy^2, which a float addition does not tell apart.
+// So the eight pixels that share a pair of offsets |dx|, |dy| share the bits
+// of d, and with them the value: it is worked out once for |dx| <= |dy| in
+// the quadrant at and beyond the centre, and copied to the others.
+template <class Profile>
+Image* DrawRadialKernelImage(Image* like, int side, const Profile& profile);
+
+namespace kernel_frame {
+
+inline Image* NewKernelImage(Image* like, int side)
 {
     if (like == nullptr || side < 1) {
         return nullptr;
     }
-    Image* image = NewImage(NewKernelImageTags(like, side));
+    return NewImage(NewKernelImageTags(like, side));
+}
+
+// One row of the image from its values, each written into Blue, Green, Red
+// and Alpha. Slots past Alpha are not part of a kernel; the record's Z is
+// zeroed once so that the access writes it along defined.
+template <class ValueOf>
+void WriteKernelRow(Image* image, int y, ValueOf valueOf)
+{
+    PixelRecord record{};
+    PixelAccess access;
+    access.SetRow(image, y);
+    for (int x = 0; x < image->Width(); ++x) {
+        const float value = valueOf(x);
+        record[kBlue] = value;
+        record[kGreen] = value;
+        record[kRed] = value;
+        record[kAlpha] = value;
+        access.SetPixel(record);
+    }
+}
+
+}  // namespace kernel_frame
+
+template <class Shape>
+Image* DrawKernelImage(Image* like, int side, const Shape& shape)
+{
+    Image* image = kernel_frame::NewKernelImage(like, side);
     if (image == nullptr) {
         return nullptr;
     }
     const double centre = (side - 1) * 0.5;
-    const int width = image->Width();
-    const int height = image->Height();
-    // Slots past Alpha are not part of a kernel; zeroing them once keeps the
-    // record's Z defined when the access writes it along.
-    PixelRecord record{};
-    PixelAccess access;
-    for (int y = 0; y < height; ++y) {
-        access.SetRow(image, y);
+    for (int y = 0; y < image->Height(); ++y) {
         const double dy = y - centre;
         const double dySquared = dy * dy;
-        for (int x = 0; x < width; ++x) {
+        kernel_frame::WriteKernelRow(image, y, [&](int x) {
             const double dx = x - centre;
-            const double d = std::sqrt(dx * dx + dySquared);
-            const float value = static_cast<float>(shape(dx, dy, d));
-            record[kBlue] = value;
-            record[kGreen] = value;
-            record[kRed] = value;
-            record[kAlpha] = value;
-            access.SetPixel(record);
+            return static_cast<float>(shape(dx, dy, std::sqrt(dx * dx + dySquared)));
+        });
+    }
+    return image;
+}
+
+template <class Profile>
+Image* DrawRadialKernelImage(Image* like, int side, const Profile& profile)
+{
+    Image* image = kernel_frame::NewKernelImage(like, side);
+    if (image == nullptr) {
+        return nullptr;
+    }
+    const double centre = (side - 1) * 0.5;
+    // Row and column `near` lie at or just beyond the centre; `reach` of them
+    // from there to the border hold every |offset| once.
+    const int near = side / 2;
+    const int reach = side - near;
+    const size_t stride = static_cast<size_t>(reach);
+    std::vector<float> quadrant(stride * stride);
+    for (int j = 0; j < reach; ++j) {
+        const double dy = (near + j) - centre;
+        const double dySquared = dy * dy;
+        for (int i = 0; i <= j; ++i) {
+            const double dx = (near + i) - centre;
+            const float value = static_cast<float>(profile(std::sqrt(dx * dx + dySquared)));
+            quadrant[static_cast<size_t>(j) * stride + static_cast<size_t>(i)] = value;
+            quadrant[static_cast<size_t>(i) * stride + static_cast<size_t>(j)] = value;
         }
+    }
+    // The quadrant index of row or column k: its mirror beyond the centre.
+    const auto beyond = [side, near](int k) { return static_cast<size_t>((k >= near ? k : side - 1 - k) - near); };
+    for (int y = 0; y < image->Height(); ++y) {
+        const float* row = quadrant.data() + beyond(y) * stride;
+        kernel_frame::WriteKernelRow(image, y, [&](int x) { return row[beyond(x)]; });
     }
     return image;
 }

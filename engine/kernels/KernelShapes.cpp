@@ -9,12 +9,14 @@
 
 // --- Disk --------------------------------------------------------------------
 
+DiskShape DofEngine::DiskShapeOf(double size) const
+{
+    return DiskShape{DiskRadius(size), BrightnessOf(badBokeh)};
+}
+
 Image* DofEngine::MakeDiskKernel(double size, int minSize)
 {
-    const double radius = DiskRadius(size);
-    const DiskBrightness brightness = BrightnessOf(badBokeh);
-    return DrawKernelImage(sourceImage, KernelSide(size, minSize),
-                           [=](double, double, double d) { return DiskProfile(d, radius, brightness); });
+    return DrawRadialKernelImage(sourceImage, KernelSide(size, minSize), DiskShapeOf(size));
 }
 
 // --- Polygon -----------------------------------------------------------------
@@ -94,13 +96,20 @@ double DofEngine::GaussianFalloff(double r, double sigma) const
     return std::pow(kE, -(r * r / sigmaSquared)) / sigmaSquared;
 }
 
-Image* DofEngine::MakeGaussianKernel(double size, int minSize)
+double GaussianShape::operator()(double d) const
+{
+    return engine->GaussianFalloff(d, sigma) / atCentre;
+}
+
+GaussianShape DofEngine::GaussianShapeOf(double size) const
 {
     const double sigma = KernelSigma(size);
-    const double atCentre = GaussianFalloff(0.0, sigma);
-    return DrawKernelImage(sourceImage, KernelSide(size, minSize), [this, sigma, atCentre](double, double, double d) {
-        return GaussianFalloff(d, sigma) / atCentre;
-    });
+    return GaussianShape{this, sigma, GaussianFalloff(0.0, sigma)};
+}
+
+Image* DofEngine::MakeGaussianKernel(double size, int minSize)
+{
+    return DrawRadialKernelImage(sourceImage, KernelSide(size, minSize), GaussianShapeOf(size));
 }
 
 // --- Airy disk ---------------------------------------------------------------
@@ -122,24 +131,32 @@ double DofEngine::AiryPattern(double t) const
     return std::pow(BesselJ1(t) / t, 2.0);
 }
 
+double AiryDiskShape::operator()(double d) const
+{
+    const double t = d * tPerPixel;
+    return t < kThirdZero ? 4.0 * engine->AiryPattern(t) : 0.0;
+}
+
+AiryDiskShape DofEngine::AiryDiskShapeOf(double size) const
+{
+    return AiryDiskShape{this, 1.0 / (size * kScalePerSize)};
+}
+
 Image* DofEngine::MakeAiryDiskKernel(double size, int minSize)
 {
-    const double tPerPixel = 1.0 / (size * kScalePerSize);
-    return DrawKernelImage(sourceImage, KernelSide(size, minSize), [this, tPerPixel](double, double, double d) {
-        const double t = d * tPerPixel;
-        return t < kThirdZero ? 4.0 * AiryPattern(t) : 0.0;
-    });
+    return DrawRadialKernelImage(sourceImage, KernelSide(size, minSize), AiryDiskShapeOf(size));
 }
 
 // --- Laplacian ---------------------------------------------------------------
 
-Image* DofEngine::MakeLaplacianKernel(double size, int minSize)
+LaplacianShape DofEngine::LaplacianShapeOf(double size) const
 {
     const double sigma = KernelSigma(size);
     const double sigmaSquared = sigma * sigma;
-    const double qPerSquaredPixel = 1.0 / (2.0 * sigmaSquared);
-    return DrawKernelImage(sourceImage, KernelSide(size, minSize), [=](double, double, double d) {
-        const double q = d * d * qPerSquaredPixel;
-        return (1.0 - q) * std::exp(-q);
-    });
+    return LaplacianShape{1.0 / (2.0 * sigmaSquared)};
+}
+
+Image* DofEngine::MakeLaplacianKernel(double size, int minSize)
+{
+    return DrawRadialKernelImage(sourceImage, KernelSide(size, minSize), LaplacianShapeOf(size));
 }

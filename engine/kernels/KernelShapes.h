@@ -95,6 +95,44 @@ inline double DiskProfile(double d, double edge, const DiskBrightness& brightnes
     return 0.0;
 }
 
+// --- The radial shapes ------------------------------------------------------
+
+// The disk, the Gaussian, the Airy disk and the Laplacian depend on the
+// distance d alone: each is a function of d, made once per kernel of `size`
+// pixels by a DofEngine member (engine/kernels/KernelShapes.cpp) and drawn
+// with DrawRadialKernelImage (engine/kernels/KernelFrame.h). The polygon,
+// whose value turns with the direction, is drawn pixel by pixel.
+
+class DofEngine;
+
+struct DiskShape {
+    double radius;
+    DiskBrightness brightness;
+    double operator()(double d) const { return DiskProfile(d, radius, brightness); }
+};
+
+struct GaussianShape {
+    const DofEngine* engine;
+    double sigma;
+    double atCentre;  // GaussianFalloff(0, sigma)
+    double operator()(double d) const;
+};
+
+struct AiryDiskShape {
+    const DofEngine* engine;
+    double tPerPixel;  // 1 / (size x 0.049147...)
+    double operator()(double d) const;
+};
+
+struct LaplacianShape {
+    double qPerSquaredPixel;  // 1 / (2 sigma^2)
+    double operator()(double d) const
+    {
+        const double q = d * d * qPerSquaredPixel;
+        return (1.0 - q) * std::exp(-q);
+    }
+};
+
 // --- The Gaussian's and the Laplacian's width --------------------------------
 
 // sigma of the Gaussian and of the Laplacian kernel for a kernel of `size`

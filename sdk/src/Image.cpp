@@ -39,7 +39,7 @@ size_t FloatCount(int width, int height, int slots, size_t bytesPerValue = sizeo
 
 }  // namespace
 
-Image::Image(int width, int height)
+Image::Image(int width, int height, NewPixels newPixels)
     : width(NotNegative(width)),
       height(NotNegative(height)),
       rowFloats(FloatCount(this->width, 1, kSlots)),
@@ -47,7 +47,9 @@ Image::Image(int width, int height)
 {
     // At least one float, so that even an empty image owns a valid block.
     const size_t floats = FloatCount(this->width, this->height, kSlots);
-    pixels = static_cast<float*>(std::calloc(floats == 0 ? 1 : floats, sizeof(float)));
+    const size_t allocated = floats == 0 ? 1 : floats;
+    pixels = static_cast<float*>(newPixels == NewPixels::Zeroed ? std::calloc(allocated, sizeof(float))
+                                                                 : std::malloc(allocated * sizeof(float)));
     if (!pixels) {
         throw std::bad_alloc();
     }
@@ -98,8 +100,11 @@ Image* NewImage(const TagList& tags)
     if (!IsImageSize(width) || !IsImageSize(height)) {
         return nullptr;
     }
+    const Tag* kind = tags.Find(kNewImageKind);
+    const bool filledWhole = kind != nullptr && kind->Integer() == kImageKindFilledWhole;
     try {
-        return new Image(static_cast<int>(width), static_cast<int>(height));
+        return new Image(static_cast<int>(width), static_cast<int>(height),
+                         filledWhole ? NewPixels::Unwritten : NewPixels::Zeroed);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -216,7 +221,7 @@ Image* Image::ResizeOfImage(const TagList& tags) const
     }
     try {
         const std::vector<double> rows = ResizeRows(*this, targetWidth);
-        Image* target = new Image(targetWidth, targetHeight);
+        Image* target = new Image(targetWidth, targetHeight, NewPixels::Unwritten);
         ResizeColumns(rows, height, *target);
         return target;
     } catch (const std::bad_alloc&) {

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <math.h>
@@ -25,6 +27,23 @@ void* AlignedMalloc(size_t size, size_t alignment)
     void* block = nullptr;
     if (posix_memalign(&block, boundary, size == 0 ? 1 : size) != 0) {
         return nullptr;
+    }
+    return block;
+}
+
+void* AlignedCalloc(size_t size, size_t alignment)
+{
+    if (alignment == 0 || (alignment & (alignment - 1)) != 0) {
+        return nullptr;
+    }
+    // calloc meets the fundamental alignment, and knows when a block is
+    // fresh from the system and needs no clearing.
+    if (alignment <= alignof(std::max_align_t)) {
+        return std::calloc(size == 0 ? 1 : size, 1);
+    }
+    void* block = AlignedMalloc(size, alignment);
+    if (block != nullptr) {
+        std::memset(block, 0, size);
     }
     return block;
 }

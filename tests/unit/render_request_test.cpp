@@ -322,6 +322,7 @@ TEST_F(RenderRequestTest, PassOneMakesOneSplatPerPixelWithAlphaAtItsDistance)
         float distance;
     } want[] = {{0, 1.5f}, {3, 1.5f}, {4, ceiling}, {5, ceiling}, {6, kNaN}};
     ASSERT_EQ(op->splats.size(), 5u);
+    EXPECT_EQ(op->splats.capacity(), 5u) << "the list is taken once, at its size";
     for (size_t i = 0; i < 5; ++i) {
         const Splat& splat = op->splats[i];
         const Pixel& p = pixels[static_cast<int>(want[i].x)];

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <new>
@@ -25,6 +26,26 @@ TEST(ImageTest, NewImagesAreZeroed)
             EXPECT_EQ(image->Row(y)[v], 0.0f);
         }
     }
+}
+
+// Only an image its maker fills whole is left unzeroed; the others come
+// zeroed also where the allocator hands back a block just dirtied.
+TEST(ImageTest, NewImagesOfEveryOtherKindAreZeroed)
+{
+    for (const int kind : {0, 6, 8, -7}) {
+        {
+            const ImageRef dirty(NewImage(kNewImageWidth, 40, kNewImageHeight, 30, kNewImageKind,
+                                          kImageKindFilledWhole, 0));
+            ASSERT_TRUE(dirty);
+            std::fill_n(dirty->Row(0), 40 * 30 * Image::kSlots, 1.0f);
+        }
+        const ImageRef image(NewImage(kNewImageWidth, 40, kNewImageHeight, 30, kNewImageKind, kind, 0));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(std::count(image->Row(0), image->Row(0) + 40 * 30 * Image::kSlots, 0.0f), 40 * 30 * Image::kSlots)
+            << "kind " << kind;
+    }
+    const ImageRef plain(NewImage(kNewImageWidth, 40, kNewImageHeight, 30, 0));
+    EXPECT_EQ(std::count(plain->Row(0), plain->Row(0) + 40 * 30 * Image::kSlots, 0.0f), 40 * 30 * Image::kSlots);
 }
 
 TEST(ImageTest, PixelAccessRoundTripsTheStoredSlots)

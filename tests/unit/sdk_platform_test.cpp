@@ -20,6 +20,35 @@ TEST(PlatformTest, AlignedMallocMeetsTheAlignment)
     }
 }
 
+// Each block is asked for right after a dirty one of its size is given back,
+// which the allocator is likely to hand out again.
+TEST(PlatformTest, AlignedCallocGivesZeroedBlocksOnTheAlignment)
+{
+    const struct {
+        size_t size;
+        size_t alignment;
+    } cases[] = {{100, 16}, {5000, 8}, {100, 64}, {5000, 4096}, {0, 16}};
+    for (const auto& c : cases) {
+        void* dirty = AlignedMalloc(c.size, c.alignment);
+        ASSERT_NE(dirty, nullptr);
+        std::memset(dirty, 0xab, c.size);
+        AlignedFree(dirty);
+
+        auto* block = static_cast<unsigned char*>(AlignedCalloc(c.size, c.alignment));
+        ASSERT_NE(block, nullptr) << c.size << " bytes on " << c.alignment;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % c.alignment, 0u) << c.alignment;
+        size_t nonZero = 0;
+        for (size_t i = 0; i < c.size; ++i) {
+            nonZero += block[i] != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(nonZero, 0u) << c.size << " bytes on " << c.alignment;
+        AlignedFree(block);
+    }
+    for (const size_t alignment : {size_t(0), size_t(3), size_t(24)}) {
+        EXPECT_EQ(AlignedCalloc(16, alignment), nullptr) << "alignment " << alignment;
+    }
+}
+
 TEST(PlatformTest, AlignedMallocRefusesWhatItCannotGive)
 {
     for (const size_t alignment : {size_t(0), size_t(3), size_t(24)}) {

@@ -21,10 +21,19 @@ constexpr uint32_t kNewImageWidth = 0x10020000;
 constexpr uint32_t kNewImageHeight = 0x10020001;
 constexpr uint32_t kNewImageKind = 0x10020002;
 constexpr uint32_t kNewImageDepth = 0x10020003;
+// The kind (0x10020002) of an image its maker fills whole before anything
+// reads it, as a kernel image is drawn: its pixels are left as the allocator
+// gives them, since zeroing them first would only write them twice. Every
+// other image comes zeroed.
+constexpr int kImageKindFilledWhole = 7;
 // Tags of Image::ResizeOfImage.
 constexpr uint32_t kResizeWidth = 0x10000000;
 constexpr uint32_t kResizeHeight = 0x10000001;
 constexpr uint32_t kResizeFilter = 0x10000003;
+
+// What a new image's pixels hold: zeros, or whatever the allocator gives,
+// for an image that is written whole before it is read.
+enum class NewPixels { Zeroed, Unwritten };
 
 // A float image of Width() x Height() pixels, each stored as its five slots
 // Blue, Green, Red, Alpha, Z, rows top to bottom.
@@ -32,9 +41,10 @@ class Image : public Parameter {
 public:
     static constexpr int kSlots = 5;
 
-    // A zeroed image; a negative size counts as 0. Throws std::bad_alloc when
-    // the storage cannot be had (or its byte count does not fit in size_t).
-    Image(int width, int height);
+    // An image, zeroed unless asked otherwise; a negative size counts as 0.
+    // Throws std::bad_alloc when the storage cannot be had (or its byte count
+    // does not fit in size_t).
+    Image(int width, int height, NewPixels pixels = NewPixels::Zeroed);
     ~Image() override;
 
     int Width() const { return width; }
@@ -77,9 +87,10 @@ private:
 };
 
 // A new image, made like 0x60020000's image (its size) unless 0x10020000 and
-// 0x10020001 give the width and height. 0x10020002 and 0x10020003 are
-// accepted and change nothing: every image holds float BGRAZ. Null when no
-// size can be found or the storage cannot be had.
+// 0x10020001 give the width and height; zeroed, unless 0x10020002 gives
+// kImageKindFilledWhole. 0x10020002 and 0x10020003 change nothing else: every
+// image holds float BGRAZ. Null when no size can be found or the storage
+// cannot be had.
 Image* NewImage(const TagList& tags);
 
 template <class... Rest>

@@ -11,6 +11,9 @@ uint32_t GetTickCount();
 // Storage that begins on an `alignment` boundary (a power of two), or null
 // when it cannot be had. A size of 0 gives a valid, unusable block.
 void* AlignedMalloc(size_t size, size_t alignment);
+// The same, every byte 0. Large blocks come as fresh pages, which the system
+// gives zeroed: their pages cost nothing until they are first touched.
+void* AlignedCalloc(size_t size, size_t alignment);
 void AlignedFree(void* block);
 
 // The Bessel function of the first kind of order one.
