@@ -148,6 +148,39 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"webp", kLossy}),
     [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.extension); });
 
+// Images taller than the rows that the writer hands the encoder at once, in
+// a format written from packed scanlines (TIFF) and in one written in tiles
+// of 64 rows (IFF): every row reaches the file in its place.
+class TallOutputTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TallOutputTest, EveryRowIsWrittenInItsPlace)
+{
+    constexpr int kTallWidth = 2048;
+    constexpr int kTallHeight = 1100;
+    ScratchFolder folder;
+    const std::string path = folder.File(std::string("tall.") + GetParam());
+    // Steps of 1/64, which 16-bit samples do not hold exactly but round alike.
+    const auto shade = [](int x, int y) { return float((x + 3 * y) % 64) / 64.0f; };
+    const auto image = PaintedImage(kTallWidth, kTallHeight, [&](int x, int y, float* pixel) {
+        pixel[kRed] = shade(x, y);
+        pixel[kGreen] = float(y % 2);
+        pixel[kAlpha] = 1.0f;
+    });
+    ASSERT_EQ(WriteErrorOf([&] { WriteImageFile(*image, path); }), "no error");
+
+    const auto back = ReadImageFile(path);
+    ASSERT_EQ(back->Height(), kTallHeight);
+    for (int y = 0; y < kTallHeight; ++y) {
+        for (int x = 0; x < kTallWidth; ++x) {
+            ASSERT_NEAR(PixelOf(*back, x, y)[kRed], shade(x, y), kLossless) << x << "," << y;
+            ASSERT_EQ(PixelOf(*back, x, y)[kGreen], float(y % 2)) << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, TallOutputTest, ::testing::Values("tif", "iff"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 // JPEG 2000's encoder cannot make an image under 32 pixels a side: it records
 // why but reports success, with a broken file written.
 TEST(OutputFormatErrorTest, AFailureThatTheEncoderOnlyRecordsFailsTheWrite)
