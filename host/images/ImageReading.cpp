@@ -481,28 +481,30 @@ void ReadPixels(ImageInput& input, Image& image, const std::string& path)
     }
 }
 
-// The windows of a file's header.
-ImageWindows WindowsOfSpec(const OIIO::ImageSpec& spec)
+// What an output keeps of the file.
+SourceFile SourceOf(const ImageInput& input)
 {
-    return {spec.x, spec.y, spec.full_x, spec.full_y, spec.full_width, spec.full_height};
+    const ImageSpec& spec = input.spec();
+    const ImageWindows windows = {spec.x, spec.y, spec.full_x, spec.full_y, spec.full_width, spec.full_height};
+    return {windows, input.format_name(), spec.get_string_attribute("compression")};
 }
 
 }  // namespace
 
-Recycled<Image> ReadImageFile(const std::string& path, ImageWindows& windows)
+Recycled<Image> ReadImageFile(const std::string& path, SourceFile& source)
 {
     CheckIsRegularFile(path);
     CheckCanOpen(path);
     const std::unique_ptr<ImageInput> input = OpenImage(path);
     Recycled<Image> image = NewHostImage(input->spec().width, input->spec().height, path);
     ReadPixels(*input, *image, path);
-    windows = WindowsOfSpec(input->spec());
+    source = SourceOf(*input);
     input->close();
     return image;
 }
 
 Recycled<Image> ReadImageFile(const std::string& path)
 {
-    ImageWindows windows;
-    return ReadImageFile(path, windows);
+    SourceFile source;
+    return ReadImageFile(path, source);
 }

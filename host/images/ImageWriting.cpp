@@ -137,7 +137,16 @@ bool TakesRowsAsStored(const FileLayout& layout)
     return layout.slots == stored && !layout.clampToUnit;
 }
 
-ImageSpec SpecFor(const Image& image, const FileLayout& layout, const ImageWindows& windows, const ImageOutput& output)
+// The input's compression where the output has its format, else the image
+// library's default for the format.
+void PutCompressionOnSpec(const SourceFile& source, const ImageOutput& output, ImageSpec& spec)
+{
+    if (!source.compression.empty() && source.format == output.format_name()) {
+        spec.attribute("compression", source.compression);
+    }
+}
+
+ImageSpec SpecFor(const Image& image, const FileLayout& layout, const SourceFile& source, const ImageOutput& output)
 {
     const int channels = static_cast<int>(layout.slots.size());
     ImageSpec spec(image.Width(), image.Height(), channels, layout.type);
@@ -147,7 +156,8 @@ ImageSpec SpecFor(const Image& image, const FileLayout& layout, const ImageWindo
     // Values are written as they are: without this, PNG and TIFF writers
     // would divide colour by alpha.
     spec.attribute("oiio:UnassociatedAlpha", 1);
-    PutWindowsOnSpec(windows, output, spec);
+    PutWindowsOnSpec(source.windows, output, spec);
+    PutCompressionOnSpec(source, output, spec);
     return spec;
 }
 
@@ -323,7 +333,7 @@ void CheckImageFileWritable(const std::string& path)
 // success for a file that a full disk cut short); an encoder that recorded
 // an error while it reported success may have written a broken file. Such
 // files must read back whole before they may replace anything.
-void WriteImage(const Image& image, PendingFile& file, const ImageWindows& windows)
+void WriteImage(const Image& image, PendingFile& file, const SourceFile& source)
 {
     const std::string& path = file.FinalPath();
     // Made before the output, so that it outlives it: an output left open by
@@ -334,7 +344,7 @@ void WriteImage(const Image& image, PendingFile& file, const ImageWindows& windo
     const bool proxied = output->supports("ioproxy") && output->set_ioproxy(&through);
     // The temporary name keeps the extension, from which some encoders
     // (JPEG 2000) choose their variant.
-    if (!output->open(file.TemporaryPath(), SpecFor(image, layout, windows, *output))) {
+    if (!output->open(file.TemporaryPath(), SpecFor(image, layout, source, *output))) {
         FailToWrite(path, WriteFailure(*output));
     }
     const std::string recorded = EncodeImage(image, *output, layout, path);

@@ -329,8 +329,9 @@ TEST_P(DataWindowTest, TheImageIsTheDataWindowAndTheWindowsAreKept)
     }
     WriteSpecWithOiio(folder.File("window.exr"), spec, OIIO::TypeDesc::FLOAT, samples.data());
 
-    ImageWindows windows;
-    const auto read = ReadImageFile(folder.File("window.exr"), windows);
+    SourceFile source;
+    const auto read = ReadImageFile(folder.File("window.exr"), source);
+    const ImageWindows& windows = source.windows;
     EXPECT_EQ(windows.dataX, 100);
     EXPECT_EQ(windows.dataY, 50);
     EXPECT_EQ(windows.displayX, 0);

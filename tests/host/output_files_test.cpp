@@ -1,6 +1,7 @@
 #include "HostProcess.h"
 #include "TestImages.h"
 #include "host/images/ImageFiles.h"
+#include "host/images/PendingFile.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,52 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"rla", kLossless}, FormatCase{"sgi", kLossless}, FormatCase{"tga", kLossless},
                       FormatCase{"webp", kLossy}),
     [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.extension); });
+
+struct CompressionCase {
+    const char* label;
+    const char* input;  // the name of the input, with its format's extension
+    const char* compression;  // of the input
+    const char* output;
+    const char* expected;  // of the output
+};
+
+void PrintTo(const CompressionCase& testCase, std::ostream* out)
+{
+    *out << testCase.label;
+}
+
+class OutputCompressionTest : public ::testing::TestWithParam<CompressionCase> {};
+
+// An output of the input's format is compressed as the input was; one of
+// another format gets the image library's default for its own ("zip" for
+// both OpenEXR and TIFF).
+TEST_P(OutputCompressionTest, AnOutputOfTheInputsFormatKeepsItsCompression)
+{
+    const CompressionCase& testCase = GetParam();
+    ScratchFolder folder;
+    OIIO::ImageSpec spec(kWidth, kHeight, 4, OIIO::TypeDesc::FLOAT);
+    spec.channelnames = {"R", "G", "B", "A"};
+    spec.attribute("compression", testCase.compression);
+    const std::vector<float> samples(static_cast<size_t>(kWidth) * kHeight * 4, 0.5f);
+    WriteSpecWithOiio(folder.File(testCase.input), spec, OIIO::TypeDesc::FLOAT, samples.data());
+    ASSERT_EQ(SpecOf(folder.File(testCase.input)).get_string_attribute("compression"), testCase.compression);
+
+    SourceFile source;
+    const auto image = ReadImageFile(folder.File(testCase.input), source);
+    PendingFile file(folder.File(testCase.output));
+    WriteImage(*image, file, source);
+    file.Commit();
+    EXPECT_EQ(SpecOf(folder.File(testCase.output)).get_string_attribute("compression"), testCase.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Compressions, OutputCompressionTest,
+    ::testing::Values(CompressionCase{"OpenExrPiz", "in.exr", "piz", "out.exr", "piz"},
+                      CompressionCase{"OpenExrNone", "in.exr", "none", "out.exr", "none"},
+                      CompressionCase{"TiffLzw", "in.tif", "lzw", "out.tif", "lzw"},
+                      CompressionCase{"OpenExrToTiff", "in.exr", "piz", "out.tif", "zip"},
+                      CompressionCase{"TiffToOpenExr", "in.tif", "lzw", "out.exr", "zip"}),
+    [](const ::testing::TestParamInfo<CompressionCase>& info) { return std::string(info.param.label); });
 
 // Images taller than the rows that the writer hands the encoder at once, in
 // a format written from packed scanlines (TIFF) and in one written in tiles
