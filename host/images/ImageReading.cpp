@@ -311,12 +311,15 @@ std::unique_ptr<unsigned char[]> NewBandBuffer(size_t rowBytes, int rows, const 
 
 // Where a band of samples goes: each channel in `type` (UNKNOWN: the type
 // the file stores it in), pixels `pixelBytes` and rows `rowBytes` apart
-// (AutoStride: packed).
+// (AutoStride: packed). `asStored`: the samples are read as the file stores
+// them, packed, straight into the target; else the library reads them into
+// a buffer of its own first, whatever the type and strides asked for.
 struct BandTarget {
     void* first;
     TypeDesc type;
     OIIO::stride_t pixelBytes;
     OIIO::stride_t rowBytes;
+    bool asStored;
 };
 
 // Reads rows top to top + rows - 1 of the data window, every channel, into
@@ -328,12 +331,18 @@ void ReadBand(ImageInput& input, int top, int rows, const BandTarget& target, co
     const ImageSpec& spec = input.spec();
     const int begin = spec.y + top;
     const int end = begin + rows;
-    const bool read = spec.tile_width > 0
-                          ? input.read_tiles(0, 0, spec.x, spec.x + spec.width, begin, end, spec.z, spec.z + 1, 0,
-                                             spec.nchannels, target.type, target.first, target.pixelBytes,
-                                             target.rowBytes)
-                          : input.read_scanlines(0, 0, begin, end, spec.z, 0, spec.nchannels, target.type,
-                                                 target.first, target.pixelBytes, target.rowBytes);
+    const bool tiled = spec.tile_width > 0;
+    bool read = false;
+    if (target.asStored) {
+        read = tiled ? input.read_native_tiles(0, 0, spec.x, spec.x + spec.width, begin, end, spec.z, spec.z + 1, 0,
+                                               spec.nchannels, target.first)
+                     : input.read_native_scanlines(0, 0, begin, end, spec.z, 0, spec.nchannels, target.first);
+    } else {
+        read = tiled ? input.read_tiles(0, 0, spec.x, spec.x + spec.width, begin, end, spec.z, spec.z + 1, 0,
+                                        spec.nchannels, target.type, target.first, target.pixelBytes, target.rowBytes)
+                     : input.read_scanlines(0, 0, begin, end, spec.z, 0, spec.nchannels, target.type, target.first,
+                                            target.pixelBytes, target.rowBytes);
+    }
     if (!read || input.has_error()) {
         const std::string why = FirstLine(input.geterror());
         FailToRead(path, why.empty() ? "its pixels cannot be read" : why);
@@ -381,12 +390,27 @@ void StoreRow(const StoredRow& stored, const ImageSpec& spec, const std::vector<
     }
 }
 
+// Whether the file stores pixels as the image does: five float channels,
+// which the library can read as they are stored into the image's rows.
+bool StoresImagePixels(const ImageSpec& spec)
+{
+    if (spec.nchannels != Image::kSlots) {
+        return false;
+    }
+    for (int channel = 0; channel < spec.nchannels; ++channel) {
+        if (spec.channelformat(channel) != TypeDesc::FLOAT) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The image's rows from row `top`, as a band's target: each pixel's
 // channels as floats, in the file's order, at the start of its slots.
-BandTarget ImageRowsFrom(Image& image, int top)
+BandTarget ImageRowsFrom(Image& image, int top, const ImageSpec& spec)
 {
     const OIIO::stride_t pixelBytes = Image::kSlots * sizeof(float);
-    return {image.Row(top), TypeDesc::FLOAT, pixelBytes, pixelBytes * image.Width()};
+    return {image.Row(top), TypeDesc::FLOAT, pixelBytes, pixelBytes * image.Width(), StoresImagePixels(spec)};
 }
 
 // Moves each pixel's channels, read in the file's order into the start of
@@ -421,18 +445,19 @@ bool ReadsIntoImage(const ImageSpec& spec)
     return true;
 }
 
-// The most of the image that one band read into it fills. Larger than
-// kBandBytes: the image's pages cost nothing until a band reaches them, and
-// the more blocks of rows a band holds, the more threads the library
-// decompresses them on.
+// The most of the image that one band read as stored into it fills. Larger
+// than kBandBytes, since no buffer holds it: the image's pages cost nothing
+// until a band reaches them, and the more blocks of rows a band holds, the
+// more threads the library decompresses them on.
 constexpr size_t kImageBandBytes = size_t(64) << 20;
 
 // The rows of a band read into the image itself: whole rows of tiles for a
-// tiled file, as many as kImageBandBytes of the image holds and at least
-// one.
+// tiled file, as many as kImageBandBytes of the image holds when read as
+// stored (else kBandBytes, the library's own buffer) and at least one.
 int ImageBandRows(ImageInput& input, const Image& image)
 {
-    return BandRows(input, static_cast<size_t>(image.Width()) * Image::kSlots * sizeof(float), kImageBandBytes);
+    const size_t bandBytes = StoresImagePixels(input.spec()) ? kImageBandBytes : kBandBytes;
+    return BandRows(input, static_cast<size_t>(image.Width()) * Image::kSlots * sizeof(float), bandBytes);
 }
 
 // Band by band, so that a file whose header claims far more pixels than it
@@ -445,7 +470,7 @@ void ReadPixelsIntoImage(ImageInput& input, Image& image, const std::string& pat
     const int bandRows = ImageBandRows(input, image);
     for (int top = 0; top < spec.height; top += bandRows) {
         const int rows = std::min(bandRows, spec.height - top);
-        ReadBand(input, top, rows, ImageRowsFrom(image, top), path);
+        ReadBand(input, top, rows, ImageRowsFrom(image, top, spec), path);
         for (int row = 0; row < rows; ++row) {
             SortSlots(image.Row(top + row), image.Width(), slots);
         }
@@ -464,7 +489,7 @@ void ReadPixelsThroughBand(ImageInput& input, Image& image, const std::string& p
     const std::unique_ptr<unsigned char[]> buffer = NewBandBuffer(rowBytes, bandRows, path);
     for (int top = 0; top < spec.height; top += bandRows) {
         const int rows = std::min(bandRows, spec.height - top);
-        ReadBand(input, top, rows, {buffer.get(), TypeDesc::UNKNOWN, OIIO::AutoStride, OIIO::AutoStride}, path);
+        ReadBand(input, top, rows, {buffer.get(), TypeDesc::UNKNOWN, OIIO::AutoStride, OIIO::AutoStride, false}, path);
         for (int row = 0; row < rows; ++row) {
             const StoredRow stored = {buffer.get() + static_cast<size_t>(row) * rowBytes, spec.width, pixelBytes};
             StoreRow(stored, spec, offsets, slots, image, top + row, path);
