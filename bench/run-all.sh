@@ -9,7 +9,11 @@
 #  3. the whole render of the 1920 x 1080 sample scene through the pellumbra
 #     host at "MaxBlurSize" 1, 2.5 and 5, on one worker and on every core:
 #     wall time, the tool's own timing line (the scatter) and peak resident
-#     memory (/usr/bin/time -v).
+#     memory (/usr/bin/time -v);
+#  4. the whole command against oiiotool reading and writing the same file:
+#     the render of the 1920 x 1080 sample at "MaxBlurSize" 0, 1 and 5 on
+#     every core, in runs interleaved with oiiotool's, their medians, the
+#     median of the pairs' ratios and the page faults of each command.
 # Usage: bench/run-all.sh [BUILD_FOLDER]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -66,6 +70,51 @@ for blur in 1 2.5 5; do
   for threads in 1 "$cores"; do
     echo "$blur $threads $(for run in 1 2 3; do render "$blur" "$threads"; done | medians)" >>"$renders"
   done
+done
+
+# The whole command against oiiotool on the same file. The faults are perf's
+# count where perf can count them here, else GNU time's minor and major ones.
+if command -v perf >/dev/null 2>&1 && perf stat -e page-faults true >/dev/null 2>&1; then
+  faultCounter="perf stat -e page-faults"
+else
+  faultCounter="/usr/bin/time -v (minor and major faults)"
+fi
+
+# One run of a command: "WALL_S PAGE_FAULTS".
+measured() {
+  local counted="$work/measured.txt" start end
+  start=$EPOCHREALTIME
+  if [ "$faultCounter" = "perf stat -e page-faults" ]; then
+    perf stat -x, -e page-faults -o "$counted" -- "$@" >/dev/null 2>&1
+    end=$EPOCHREALTIME
+    awk -F, -v start="$start" -v end="$end" '/page-faults/ { printf "%.3f %s\n", end - start, $1 }' "$counted"
+  else
+    /usr/bin/time -v -o "$counted" "$@" >/dev/null 2>&1
+    end=$EPOCHREALTIME
+    awk -v start="$start" -v end="$end" '/page faults/ { faults += $NF }
+      END { printf "%.3f %d\n", end - start, faults }' "$counted"
+  fi
+}
+
+# The middle value of column $2 of file $1 (an odd number of rows).
+middle() {
+  awk -v c="$2" '{ print $c }' "$1" | sort -g | awk '{ v[NR] = $1 } END { print v[(NR + 1) / 2] }'
+}
+
+wholeRuns=5
+echo "Timing the whole command against oiiotool, $wholeRuns interleaved pairs at each setting..." >&2
+whole="$work/whole.txt"
+: >"$whole"
+for blur in 0 1 5; do
+  pairs="$work/whole-$blur.txt"
+  : >"$pairs"
+  for run in $(seq "$wholeRuns"); do
+    ours=$(measured "$build/bin/pellumbra" render "$scene" -o "$work/whole-$blur.exr" --set SettingsType=Simple \
+      --set FocusPosition=4.6 --set MaxBlurSize="$blur" --set BlurStyle=Polygon --set PolygonSideCount=6 --quiet)
+    theirs=$(measured oiiotool "$scene" -o "$work/oiiotool.exr")
+    echo "$ours $theirs" | awk '{ print $1, $2, $3, $4, $1 / $3 }' >>"$pairs"
+  done
+  echo "$blur $(middle "$pairs" 1) $(middle "$pairs" 3) $(middle "$pairs" 5) $(middle "$pairs" 2) $(middle "$pairs" 4)" >>"$whole"
 done
 
 # The medians of the benchmarks whose name begins with $1, in the order of
@@ -144,3 +193,15 @@ echo "$tables" | awk -v cores="$cores" -v wall="$wallAll" '
     printf "- Kernel table at 96 px on %d workers, share of the %.2f s all-core render at MaxBlurSize 5: %s (target at most 25 %%).\n",
       cores, wall, share
   }'
+echo
+echo "### The whole command against \`oiiotool\`: sample scene 1920 × 1080, all cores"
+echo
+echo "\`pellumbra render\` (Simple, FocusPosition 4.6, hexagon) and \`oiiotool IN.exr -o OUT.exr\`, both reading and"
+echo "writing the same OpenEXR file (RGBAZ float, zip), in $wholeRuns interleaved pairs of runs: medians, the median of"
+echo "the pairs' ratios, and page faults by $faultCounter."
+echo
+echo "| MaxBlurSize | render (s) | oiiotool (s) | render / oiiotool | render page faults | oiiotool page faults |"
+echo "|---|---|---|---|---|---|"
+awk '{ printf "| %s | %.2f | %.2f | %.2f× | %d | %d |\n", $1, $2, $3, $4, $5, $6 }' "$whole"
+echo
+awk '$1 == 1 { printf "- The whole render at MaxBlurSize 1 takes %.2f × the time of oiiotool (target: at most 1.5×).\n", $4 }' "$whole"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, and only those
 # that are missing; safe to run again and again. With --bench it adds what
-# only the benchmarks need (Google Benchmark, GNU time, jq).
+# only the benchmarks need (Google Benchmark, GNU time, jq, oiiotool to time
+# the whole command against, perf to count its page faults).
 #
 # The package manager's own output goes to a log file (build/logs/install.log
 # by default, or the file PELLUMBRA_INSTALL_LOG names); one line says what is
@@ -16,7 +17,7 @@ packages=(
   googletest libgtest-dev
 )
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(libbenchmark-dev time jq)
+  packages+=(libbenchmark-dev time jq openimageio-tools linux-perf)
 elif [ $# -gt 0 ]; then
   echo "usage: $0 [--bench]" >&2
   exit 2

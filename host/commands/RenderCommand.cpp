@@ -172,30 +172,31 @@ void CheckOutputPath(const std::string& path)
     }
 }
 
-Recycled<Image> ReadInputFile(const std::string& path, ImageWindows& windows)
+Recycled<Image> ReadInputFile(const std::string& path, SourceFile& source)
 {
     try {
-        return ReadImageFile(path, windows);
+        return ReadImageFile(path, source);
     } catch (const ImageFileError& error) {
         throw UsageError(error.what());
     }
 }
 
 // Reads the file and connects it to the link, as a user connecting a node,
-// and gives the file's windows; an empty path leaves the link empty.
-ImageWindows ConnectFile(OperatorSession& session, const char* linkID, const std::string& path)
+// and gives what an output keeps of the file; an empty path leaves the link
+// empty.
+SourceFile ConnectFile(OperatorSession& session, const char* linkID, const std::string& path)
 {
-    ImageWindows windows;
+    SourceFile source;
     if (path.empty()) {
-        return windows;
+        return source;
     }
     Input* link = session.FindInput(linkID);
     if (link == nullptr) {
         throw RunError(std::string("the tool has no link ") + linkID);
     }
-    const Recycled<Image> image = ReadInputFile(path, windows);
+    const Recycled<Image> image = ReadInputFile(path, source);
     session.Change(*link, image.get());
-    return windows;
+    return source;
 }
 
 const Output& FindOutput(const Operator& tool)
@@ -214,16 +215,16 @@ int Aborted()
 }
 
 // The user's edits, then the files on the links, as a user builds a node.
-// Gives the input file's windows, which the output keeps.
-ImageWindows PrepareSession(OperatorSession& session, const CommandLine& line)
+// Gives what the output keeps of the input file: its windows and compression.
+SourceFile PrepareSession(OperatorSession& session, const CommandLine& line)
 {
     for (const ControlAssignment& assignment : line.assignments) {
         ApplyAssignment(session, assignment, std::cerr);
     }
-    const ImageWindows windows = ConnectFile(session, kInputLink, line.input);
+    const SourceFile source = ConnectFile(session, kInputLink, line.input);
     ConnectFile(session, kDepthLink, line.depth);
     ConnectFile(session, kKernelLink, line.kernel);
-    return windows;
+    return source;
 }
 
 // The render request, with a signal setting the tool's abort flag meanwhile.
@@ -245,11 +246,11 @@ Recycled<Image> RenderWatched(OperatorSession& session, InterruptWatch& watch, P
 
 // Writes the output through a pending file, which a signal can still drop
 // until the moment it is put in place.
-int WriteOutput(const Image& image, const std::string& path, const ImageWindows& windows, const InterruptWatch& watch)
+int WriteOutput(const Image& image, const std::string& path, const SourceFile& source, const InterruptWatch& watch)
 {
     try {
         PendingFile file(path);
-        WriteImage(image, file, windows);
+        WriteImage(image, file, source);
         if (watch.Interrupted()) {
             return Aborted();
         }
@@ -274,7 +275,7 @@ int RunRender(const CommandLine& line)
 
     const PluginFolder plugins(PluginFolderPath(line.pluginFolder), std::cerr);
     OperatorSession session(*plugins.Find(kDefaultTool).record);
-    const ImageWindows windows = PrepareSession(session, line);
+    const SourceFile source = PrepareSession(session, line);
     watch.StartWork();
     const Recycled<Image> result = RenderWatched(session, watch, bar);
     if (watch.Interrupted()) {
@@ -283,5 +284,5 @@ int RunRender(const CommandLine& line)
     if (!result) {
         throw RunError("the tool set no output; " + line.output + " is not written");
     }
-    return WriteOutput(*result, line.output, windows, watch);
+    return WriteOutput(*result, line.output, source, watch);
 }

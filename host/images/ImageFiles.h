@@ -32,12 +32,25 @@ struct ImageWindows {
     int displayHeight = 0;
 };
 
+// What an output keeps of the file that its image was read from: the
+// windows, and the compression where the output has the file's format. An
+// image that comes from no file has neither format nor compression.
+struct SourceFile {
+    ImageWindows windows;
+    // The image library's names: "openexr", "tiff", ...
+    std::string format;
+    // As the image library names it for the format ("zip", "piz", "lzw");
+    // empty where the file names none.
+    std::string compression;
+};
+
 // Reads an image file (any format OpenImageIO knows, chosen by its contents)
-// into a new host image of the file's data window; `windows` receives where
-// that window lies and the file's display window. Only a regular file (or a
-// symbolic link to one) is read. Channels named R, G, B, A and Z, in any case
-// and with or without a layer prefix ("depth.Z"), fill Red, Green, Blue,
-// Alpha and Z; an unprefixed name wins over a prefixed one. A channel Y, or
+// into a new host image of the file's data window; `source` receives where
+// that window lies, the file's display window, its format and its
+// compression. Only a regular file (or a symbolic link to one) is read.
+// Channels named R, G, B, A and Z, in any case and with or without a layer
+// prefix ("depth.Z"), fill Red, Green, Blue, Alpha and Z; an unprefixed name
+// wins over a prefixed one. A channel Y, or
 // the one channel of an image whose channel has no such name, fills Red,
 // Green and Blue when the file has none of them. In a file of five channels
 // whose first four are R, G, B and A and whose fifth has no name (TIFF stores
@@ -53,9 +66,9 @@ struct ImageWindows {
 // rows at a time: one whose header claims far more pixels than it holds
 // fails at its first missing band, before the rest of its claim costs
 // memory or time.
-Recycled<Image> ReadImageFile(const std::string& path, ImageWindows& windows);
+Recycled<Image> ReadImageFile(const std::string& path, SourceFile& source);
 
-// ReadImageFile for a caller that needs no windows.
+// ReadImageFile for a caller that needs nothing of the file but its image.
 Recycled<Image> ReadImageFile(const std::string& path);
 
 // For each pixel slot (Blue, Green, Red, Alpha, Z, indexed by PixelSlot) the
@@ -89,13 +102,15 @@ void CheckImageFileWritable(const std::string& path);
 // of its final name chooses. Float formats (OpenEXR, TIFF) get R, G, B, A and
 // Z as 32-bit floats; the others get R, G, B and A (R, G and B where the
 // format has no alpha), clamped to 0 to 1 and stored at 16 bits where the
-// format allows, else 8. The image is the data window of `windows`, which
-// the file keeps as far as its format can hold them: a format without
-// origins keeps its pixels at 0, 0 (as does one without negative origins
-// for an origin left of or above 0), and one without display windows gets
-// the data window as its display window. Throws ImageFileError naming the
+// format allows, else 8. The image is the data window of `source`'s
+// windows, which the file keeps as far as its format can hold them: a format
+// without origins keeps its pixels at 0, 0 (as does one without negative
+// origins for an origin left of or above 0), and one without display
+// windows gets the data window as its display window. A file of `source`'s
+// format is compressed as `source` was; any other gets the image library's
+// default compression for its format. Throws ImageFileError naming the
 // final name when the file cannot be written whole.
-void WriteImage(const Image& image, PendingFile& file, const ImageWindows& windows = ImageWindows());
+void WriteImage(const Image& image, PendingFile& file, const SourceFile& source = SourceFile());
 
 // WriteImage through a pending file that is put in place once complete: a
 // failed write leaves neither a partial file nor a changed old one.

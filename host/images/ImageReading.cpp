@@ -281,16 +281,16 @@ bool InflatesStripsUnchecked(ImageInput& input)
            && spec.get_string_attribute("compression") == "zip";
 }
 
-// Whole rows of tiles for a tiled file, as many as kBandBytes holds and at
-// least one.
-int BandRows(ImageInput& input, size_t rowBytes)
+// Whole rows of tiles for a tiled file, as many rows of `rowBytes` as
+// `bandBytes` holds and at least one.
+int BandRows(ImageInput& input, size_t rowBytes, size_t bandBytes = kBandBytes)
 {
     const ImageSpec& spec = input.spec();
     if (InflatesStripsUnchecked(input)) {
         return 1;
     }
     const int unit = spec.tile_width > 0 ? std::max(1, spec.tile_height) : 1;
-    const size_t units = std::max<size_t>(1, kBandBytes / rowBytes / static_cast<size_t>(unit));
+    const size_t units = std::max<size_t>(1, bandBytes / rowBytes / static_cast<size_t>(unit));
     return static_cast<int>(std::min<size_t>(units * static_cast<size_t>(unit), static_cast<size_t>(spec.height)));
 }
 
@@ -309,19 +309,40 @@ std::unique_ptr<unsigned char[]> NewBandBuffer(size_t rowBytes, int rows, const 
     return buffer;
 }
 
-// Reads rows top to top + rows - 1 of the data window, every channel in its
-// stored type. Some readers record damage (a truncated TIFF strip, a JPEG
-// that ends early) and still report success; such a file is refused like
-// any unreadable one.
-void ReadBand(ImageInput& input, int top, int rows, unsigned char* bytes, const std::string& path)
+// Where a band of samples goes: each channel in `type` (UNKNOWN: the type
+// the file stores it in), pixels `pixelBytes` and rows `rowBytes` apart
+// (AutoStride: packed). `asStored`: the samples are read as the file stores
+// them, packed, straight into the target; else the library reads them into
+// a buffer of its own first, whatever the type and strides asked for.
+struct BandTarget {
+    void* first;
+    TypeDesc type;
+    OIIO::stride_t pixelBytes;
+    OIIO::stride_t rowBytes;
+    bool asStored;
+};
+
+// Reads rows top to top + rows - 1 of the data window, every channel, into
+// `target`. Some readers record damage (a truncated TIFF strip, a JPEG that
+// ends early) and still report success; such a file is refused like any
+// unreadable one.
+void ReadBand(ImageInput& input, int top, int rows, const BandTarget& target, const std::string& path)
 {
     const ImageSpec& spec = input.spec();
     const int begin = spec.y + top;
     const int end = begin + rows;
-    const bool read = spec.tile_width > 0
-                          ? input.read_tiles(0, 0, spec.x, spec.x + spec.width, begin, end, spec.z, spec.z + 1, 0,
-                                             spec.nchannels, TypeDesc::UNKNOWN, bytes)
-                          : input.read_scanlines(0, 0, begin, end, spec.z, 0, spec.nchannels, TypeDesc::UNKNOWN, bytes);
+    const bool tiled = spec.tile_width > 0;
+    bool read = false;
+    if (target.asStored) {
+        read = tiled ? input.read_native_tiles(0, 0, spec.x, spec.x + spec.width, begin, end, spec.z, spec.z + 1, 0,
+                                               spec.nchannels, target.first)
+                     : input.read_native_scanlines(0, 0, begin, end, spec.z, 0, spec.nchannels, target.first);
+    } else {
+        read = tiled ? input.read_tiles(0, 0, spec.x, spec.x + spec.width, begin, end, spec.z, spec.z + 1, 0,
+                                        spec.nchannels, target.type, target.first, target.pixelBytes, target.rowBytes)
+                     : input.read_scanlines(0, 0, begin, end, spec.z, 0, spec.nchannels, target.type, target.first,
+                                            target.pixelBytes, target.rowBytes);
+    }
     if (!read || input.has_error()) {
         const std::string why = FirstLine(input.geterror());
         FailToRead(path, why.empty() ? "its pixels cannot be read" : why);
@@ -369,10 +390,95 @@ void StoreRow(const StoredRow& stored, const ImageSpec& spec, const std::vector<
     }
 }
 
+// Whether the file stores pixels as the image does: five float channels,
+// which the library can read as they are stored into the image's rows.
+bool StoresImagePixels(const ImageSpec& spec)
+{
+    if (spec.nchannels != Image::kSlots) {
+        return false;
+    }
+    for (int channel = 0; channel < spec.nchannels; ++channel) {
+        if (spec.channelformat(channel) != TypeDesc::FLOAT) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The image's rows from row `top`, as a band's target: each pixel's
+// channels as floats, in the file's order, at the start of its slots.
+BandTarget ImageRowsFrom(Image& image, int top, const ImageSpec& spec)
+{
+    const OIIO::stride_t pixelBytes = Image::kSlots * sizeof(float);
+    return {image.Row(top), TypeDesc::FLOAT, pixelBytes, pixelBytes * image.Width(), StoresImagePixels(spec)};
+}
+
+// Moves each pixel's channels, read in the file's order into the start of
+// its slots, to the slots that `slots` gives them, and fills the slots of
+// missing channels.
+void SortSlots(float* row, int width, const ChannelSlots& slots)
+{
+    for (int x = 0; x < width; ++x) {
+        float* pixel = row + static_cast<size_t>(x) * Image::kSlots;
+        float channels[Image::kSlots];
+        std::copy(pixel, pixel + Image::kSlots, channels);
+        for (int slot = 0; slot < Image::kSlots; ++slot) {
+            pixel[slot] = slots[slot] == kNoChannel ? MissingSlotValue(slot) : channels[slots[slot]];
+        }
+    }
+}
+
+// Float and half samples are what the image holds, with no scaling; a file
+// of no more channels than a pixel has slots can be read into the image
+// itself.
+bool ReadsIntoImage(const ImageSpec& spec)
+{
+    if (spec.nchannels > Image::kSlots) {
+        return false;
+    }
+    for (int channel = 0; channel < spec.nchannels; ++channel) {
+        const TypeDesc type = spec.channelformat(channel);
+        if (type.basetype != TypeDesc::FLOAT && type.basetype != TypeDesc::HALF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The most of the image that one band read as stored into it fills. Larger
+// than kBandBytes, since no buffer holds it: the image's pages cost nothing
+// until a band reaches them, and the more blocks of rows a band holds, the
+// more threads the library decompresses them on.
+constexpr size_t kImageBandBytes = size_t(64) << 20;
+
+// The rows of a band read into the image itself: whole rows of tiles for a
+// tiled file, as many as kImageBandBytes of the image holds when read as
+// stored (else kBandBytes, the library's own buffer) and at least one.
+int ImageBandRows(ImageInput& input, const Image& image)
+{
+    const size_t bandBytes = StoresImagePixels(input.spec()) ? kImageBandBytes : kBandBytes;
+    return BandRows(input, static_cast<size_t>(image.Width()) * Image::kSlots * sizeof(float), bandBytes);
+}
+
 // Band by band, so that a file whose header claims far more pixels than it
 // holds fails at its first missing band, before the rest of the claim
 // costs anything.
-void ReadPixels(ImageInput& input, Image& image, const std::string& path)
+void ReadPixelsIntoImage(ImageInput& input, Image& image, const std::string& path)
+{
+    const ImageSpec& spec = input.spec();
+    const ChannelSlots slots = SlotsOfChannels(spec.channelnames);
+    const int bandRows = ImageBandRows(input, image);
+    for (int top = 0; top < spec.height; top += bandRows) {
+        const int rows = std::min(bandRows, spec.height - top);
+        ReadBand(input, top, rows, ImageRowsFrom(image, top, spec), path);
+        for (int row = 0; row < rows; ++row) {
+            SortSlots(image.Row(top + row), image.Width(), slots);
+        }
+    }
+}
+
+// The same for any other file, through a band of samples as stored.
+void ReadPixelsThroughBand(ImageInput& input, Image& image, const std::string& path)
 {
     const ImageSpec& spec = input.spec();
     const ChannelSlots slots = SlotsOfChannels(spec.channelnames);
@@ -383,7 +489,7 @@ void ReadPixels(ImageInput& input, Image& image, const std::string& path)
     const std::unique_ptr<unsigned char[]> buffer = NewBandBuffer(rowBytes, bandRows, path);
     for (int top = 0; top < spec.height; top += bandRows) {
         const int rows = std::min(bandRows, spec.height - top);
-        ReadBand(input, top, rows, buffer.get(), path);
+        ReadBand(input, top, rows, {buffer.get(), TypeDesc::UNKNOWN, OIIO::AutoStride, OIIO::AutoStride, false}, path);
         for (int row = 0; row < rows; ++row) {
             const StoredRow stored = {buffer.get() + static_cast<size_t>(row) * rowBytes, spec.width, pixelBytes};
             StoreRow(stored, spec, offsets, slots, image, top + row, path);
@@ -391,28 +497,39 @@ void ReadPixels(ImageInput& input, Image& image, const std::string& path)
     }
 }
 
-// The windows of a file's header.
-ImageWindows WindowsOfSpec(const OIIO::ImageSpec& spec)
+void ReadPixels(ImageInput& input, Image& image, const std::string& path)
 {
-    return {spec.x, spec.y, spec.full_x, spec.full_y, spec.full_width, spec.full_height};
+    if (ReadsIntoImage(input.spec())) {
+        ReadPixelsIntoImage(input, image, path);
+    } else {
+        ReadPixelsThroughBand(input, image, path);
+    }
+}
+
+// What an output keeps of the file.
+SourceFile SourceOf(const ImageInput& input)
+{
+    const ImageSpec& spec = input.spec();
+    const ImageWindows windows = {spec.x, spec.y, spec.full_x, spec.full_y, spec.full_width, spec.full_height};
+    return {windows, input.format_name(), spec.get_string_attribute("compression")};
 }
 
 }  // namespace
 
-Recycled<Image> ReadImageFile(const std::string& path, ImageWindows& windows)
+Recycled<Image> ReadImageFile(const std::string& path, SourceFile& source)
 {
     CheckIsRegularFile(path);
     CheckCanOpen(path);
     const std::unique_ptr<ImageInput> input = OpenImage(path);
     Recycled<Image> image = NewHostImage(input->spec().width, input->spec().height, path);
     ReadPixels(*input, *image, path);
-    windows = WindowsOfSpec(input->spec());
+    source = SourceOf(*input);
     input->close();
     return image;
 }
 
 Recycled<Image> ReadImageFile(const std::string& path)
 {
-    ImageWindows windows;
-    return ReadImageFile(path, windows);
+    SourceFile source;
+    return ReadImageFile(path, source);
 }

@@ -7,6 +7,8 @@
 #include <OpenImageIO/imageio.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -109,8 +111,14 @@ bool IsFloatFormat(const ImageOutput& output)
     return name == "openexr" || name == "tiff";
 }
 
+// OpenEXR files list their channels by name, whatever order they are given
+// in, so the slots go in the order the image stores them and its rows are
+// written as they are. TIFF keeps its channels in the order given.
 FileLayout LayoutFor(const ImageOutput& output)
 {
+    if (std::string(output.format_name()) == "openexr") {
+        return {{"B", "G", "R", "A", "Z"}, {kBlue, kGreen, kRed, kAlpha, kZ}, TypeDesc::FLOAT, false};
+    }
     if (IsFloatFormat(output)) {
         return {{"R", "G", "B", "A", "Z"}, {kRed, kGreen, kBlue, kAlpha, kZ}, TypeDesc::FLOAT, false};
     }
@@ -122,7 +130,23 @@ FileLayout LayoutFor(const ImageOutput& output)
     return {{"R", "G", "B"}, {kRed, kGreen, kBlue}, TypeDesc::UINT16, true};
 }
 
-ImageSpec SpecFor(const Image& image, const FileLayout& layout, const ImageWindows& windows, const ImageOutput& output)
+// Whether the file's pixels are the image's own, slot for slot.
+bool TakesRowsAsStored(const FileLayout& layout)
+{
+    const std::vector<int> stored = {kBlue, kGreen, kRed, kAlpha, kZ};
+    return layout.slots == stored && !layout.clampToUnit;
+}
+
+// The input's compression where the output has its format, else the image
+// library's default for the format.
+void PutCompressionOnSpec(const SourceFile& source, const ImageOutput& output, ImageSpec& spec)
+{
+    if (!source.compression.empty() && source.format == output.format_name()) {
+        spec.attribute("compression", source.compression);
+    }
+}
+
+ImageSpec SpecFor(const Image& image, const FileLayout& layout, const SourceFile& source, const ImageOutput& output)
 {
     const int channels = static_cast<int>(layout.slots.size());
     ImageSpec spec(image.Width(), image.Height(), channels, layout.type);
@@ -132,7 +156,8 @@ ImageSpec SpecFor(const Image& image, const FileLayout& layout, const ImageWindo
     // Values are written as they are: without this, PNG and TIFF writers
     // would divide colour by alpha.
     spec.attribute("oiio:UnassociatedAlpha", 1);
-    PutWindowsOnSpec(windows, output, spec);
+    PutWindowsOnSpec(source.windows, output, spec);
+    PutCompressionOnSpec(source, output, spec);
     return spec;
 }
 
@@ -172,16 +197,57 @@ int RowsPerWrite(const ImageOutput& output)
     return std::max(output.spec().tile_height, 1);
 }
 
+// The most packed samples held at once, whatever the image's size: enough
+// rows for the encoders that compress blocks of rows on several threads
+// (OpenEXR, TIFF) to keep them all busy.
+constexpr size_t kPackedBandBytes = size_t(16) << 20;
+
+// Whole multiples of RowsPerWrite, as many as kPackedBandBytes holds and at
+// least one.
+int RowsPerBand(const Image& image, const ImageOutput& output, const FileLayout& layout)
+{
+    const size_t unit = static_cast<size_t>(RowsPerWrite(output));
+    const size_t rowBytes = std::max<size_t>(1, static_cast<size_t>(image.Width()) * layout.slots.size() * sizeof(float));
+    const size_t units = std::max<size_t>(1, kPackedBandBytes / rowBytes / unit);
+    return static_cast<int>(std::min<size_t>(units * unit, static_cast<size_t>(std::max(image.Height(), 1))));
+}
+
 // Rows `begin` to `end` of the image, counted from the top of the file's
-// pixels wherever they lie.
-bool WriteRows(ImageOutput& output, int begin, int end, const float* samples)
+// pixels wherever they lie, from samples `pixelBytes` apart in rows
+// `rowBytes` apart.
+bool WriteRows(ImageOutput& output, int begin, int end, const float* samples, OIIO::stride_t pixelBytes,
+               OIIO::stride_t rowBytes)
 {
     const ImageSpec& spec = output.spec();
     if (spec.tile_width > 0) {
         return output.write_tiles(spec.x, spec.x + spec.width, spec.y + begin, spec.y + end, spec.z, spec.z + 1,
-                                  TypeDesc::FLOAT, samples);
+                                  TypeDesc::FLOAT, samples, pixelBytes, rowBytes);
     }
-    return output.write_scanlines(spec.y + begin, spec.y + end, spec.z, TypeDesc::FLOAT, samples);
+    return output.write_scanlines(spec.y + begin, spec.y + end, spec.z, TypeDesc::FLOAT, samples, pixelBytes, rowBytes);
+}
+
+// The whole image in one call, straight from its rows, so that the encoder
+// may compress all of it on its threads.
+void WriteStoredRows(const Image& image, ImageOutput& output, const std::string& path)
+{
+    const OIIO::stride_t pixelBytes = Image::kSlots * sizeof(float);
+    const OIIO::stride_t rowBytes = pixelBytes * image.Width();
+    if (image.Height() > 0 && !WriteRows(output, 0, image.Height(), image.Row(0), pixelBytes, rowBytes)) {
+        FailToWrite(path, WriteFailure(output));
+    }
+}
+
+void WritePackedRows(const Image& image, ImageOutput& output, const FileLayout& layout, const std::string& path)
+{
+    const int rows = RowsPerBand(image, output, layout);
+    std::vector<float> samples(static_cast<size_t>(image.Width()) * static_cast<size_t>(rows) * layout.slots.size());
+    for (int y = 0; y < image.Height(); y += rows) {
+        const int end = std::min(y + rows, image.Height());
+        PackRows(image, y, end, layout, samples);
+        if (!WriteRows(output, y, end, samples.data(), OIIO::AutoStride, OIIO::AutoStride)) {
+            FailToWrite(path, WriteFailure(output));
+        }
+    }
 }
 
 // Writes every row through the open output and closes it. Gives the error
@@ -191,20 +257,50 @@ bool WriteRows(ImageOutput& output, int begin, int end, const float* samples)
 // sound file written.
 std::string EncodeImage(const Image& image, ImageOutput& output, const FileLayout& layout, const std::string& path)
 {
-    const int rows = RowsPerWrite(output);
-    std::vector<float> samples(static_cast<size_t>(image.Width()) * static_cast<size_t>(rows) * layout.slots.size());
-    for (int y = 0; y < image.Height(); y += rows) {
-        const int end = std::min(y + rows, image.Height());
-        PackRows(image, y, end, layout, samples);
-        if (!WriteRows(output, y, end, samples.data())) {
-            FailToWrite(path, WriteFailure(output));
-        }
+    if (TakesRowsAsStored(layout)) {
+        WriteStoredRows(image, output, path);
+    } else {
+        WritePackedRows(image, output, layout, path);
     }
     if (!output.close()) {
         FailToWrite(path, WriteFailure(output));
     }
     return FirstLine(output.geterror());
 }
+
+// What an encoder writes goes straight into the pending file. Every write
+// reports success, so that no encoder acts on a failed one (JPEG's would end
+// the process); the pending file keeps the failure for FinishWriting.
+class PendingFileOutput : public OIIO::Filesystem::IOProxy {
+public:
+    explicit PendingFileOutput(PendingFile& file) : IOProxy(file.TemporaryPath(), Write), file(file) {}
+
+    const char* proxytype() const override { return "pendingfile"; }
+
+    size_t write(const void* data, size_t size) override
+    {
+        pwrite(data, size, m_pos);
+        m_pos += static_cast<int64_t>(size);
+        return size;
+    }
+
+    size_t pwrite(const void* data, size_t size, int64_t offset) override
+    {
+        file.WriteAt(data, size, static_cast<off_t>(offset));
+        const uint64_t end = static_cast<uint64_t>(offset) + size;
+        uint64_t known = written.load();
+        while (end > known && !written.compare_exchange_weak(known, end)) {
+        }
+        return size;
+    }
+
+    size_t size() const override { return static_cast<size_t>(written.load()); }
+
+private:
+    PendingFile& file;
+    // The end of the furthest write.
+    std::atomic<uint64_t> written{0};
+};
 
 // Fails with `why` unless the written file reads back whole, at the image's
 // size.
@@ -229,35 +325,31 @@ void CheckImageFileWritable(const std::string& path)
     CheckTargetFolder(path, target);
 }
 
-// Where the format allows it the file is encoded in memory and then written
-// by the pending file, whose writes are all checked: some encoders ignore a
-// failed write (PNG leaves a cut file and reports success) or end the process
-// (JPEG on a full disk). The few formats that cannot be encoded in memory
-// write the temporary file themselves, and may ignore a failed write too
-// (SGI and HEIF report success for a file that a full disk cut short); an
-// encoder that recorded an error while it reported success may have written
-// a broken file. Such files must read back whole before they may replace
-// anything.
-void WriteImage(const Image& image, PendingFile& file, const ImageWindows& windows)
+// Where the format allows it the encoder writes through the pending file,
+// whose writes are all checked: some encoders ignore a failed write (PNG
+// leaves a cut file and reports success) or end the process (JPEG on a full
+// disk). The few formats that cannot write through it write the temporary
+// file themselves, and may ignore a failed write too (SGI and HEIF report
+// success for a file that a full disk cut short); an encoder that recorded
+// an error while it reported success may have written a broken file. Such
+// files must read back whole before they may replace anything.
+void WriteImage(const Image& image, PendingFile& file, const SourceFile& source)
 {
     const std::string& path = file.FinalPath();
-    // Made before the output, so that they outlive it: an output left open by
+    // Made before the output, so that it outlives it: an output left open by
     // an error still writes into its proxy when it goes.
-    std::vector<unsigned char> encoded;
-    OIIO::Filesystem::IOVecOutput memory(encoded);
+    PendingFileOutput through(file);
     std::unique_ptr<ImageOutput> output = CreateImageOutput(path);
     const FileLayout layout = LayoutFor(*output);
-    const bool inMemory = output->supports("ioproxy") && output->set_ioproxy(&memory);
+    const bool proxied = output->supports("ioproxy") && output->set_ioproxy(&through);
     // The temporary name keeps the extension, from which some encoders
-    // (JPEG 2000) choose their variant, also when they write to memory.
-    if (!output->open(file.TemporaryPath(), SpecFor(image, layout, windows, *output))) {
+    // (JPEG 2000) choose their variant.
+    if (!output->open(file.TemporaryPath(), SpecFor(image, layout, source, *output))) {
         FailToWrite(path, WriteFailure(*output));
     }
     const std::string recorded = EncodeImage(image, *output, layout, path);
-    if (inMemory) {
-        file.Write(encoded);
-    }
-    if (!inMemory || !recorded.empty()) {
+    file.FinishWriting();
+    if (!proxied || !recorded.empty()) {
         CheckFileReadsBack(image, file.TemporaryPath(), path,
                            recorded.empty() ? "the written file does not read back whole (is the disk full?)" : recorded);
     }

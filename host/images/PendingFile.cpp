@@ -173,12 +173,12 @@ std::string TemporaryName(const std::string& target, const std::string& path)
     return folder + "." + stem + "." + unique + extension;
 }
 
-// Writes the whole block, going on after partial writes and interruptions;
-// false with errno set when the system refuses.
-bool WriteWhole(int descriptor, const unsigned char* data, size_t size)
+// Writes the whole block at `offset`, going on after partial writes and
+// interruptions; false with errno set when the system refuses.
+bool WriteWholeAt(int descriptor, const unsigned char* data, size_t size, off_t offset)
 {
     while (size > 0) {
-        const ssize_t written = write(descriptor, data, size);
+        const ssize_t written = pwrite(descriptor, data, size, offset);
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
@@ -187,6 +187,7 @@ bool WriteWhole(int descriptor, const unsigned char* data, size_t size)
         }
         data += written;
         size -= static_cast<size_t>(written);
+        offset += written;
     }
     return true;
 }
@@ -222,9 +223,8 @@ PendingFile::PendingFile(const std::string& path) : finalPath(path), targetPath(
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         const std::string candidate = TemporaryName(targetPath, path);
         // 0666 lets the umask decide the permissions, as for any new file.
-        const int descriptor = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        descriptor = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0) {
-            close(descriptor);
             temporaryPath = candidate;
             MarkForRemovalOnSignal(temporaryPath);
             return;
@@ -238,29 +238,47 @@ PendingFile::PendingFile(const std::string& path) : finalPath(path), targetPath(
 
 PendingFile::~PendingFile()
 {
+    if (descriptor >= 0) {
+        close(descriptor);
+    }
     if (!committed) {
         unlink(temporaryPath.c_str());
     }
     UnmarkForRemovalOnSignal(temporaryPath);
 }
 
-void PendingFile::Write(const std::vector<unsigned char>& bytes)
+bool PendingFile::WriteAt(const void* data, size_t size, off_t offset)
 {
-    const int descriptor = open(temporaryPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (descriptor < 0) {
-        FailToWrite(finalPath, std::strerror(errno));
+    if (descriptor < 0 || writeError.load() != 0) {
+        return false;
     }
-    const bool written = WriteWhole(descriptor, bytes.data(), bytes.size());
-    const int writeError = errno;
-    // close reports the errors of writes that the system deferred (NFS, quotas).
+    if (WriteWholeAt(descriptor, static_cast<const unsigned char*>(data), size, offset)) {
+        return true;
+    }
+    int none = 0;
+    writeError.compare_exchange_strong(none, errno);
+    return false;
+}
+
+void PendingFile::FinishWriting()
+{
+    if (descriptor < 0) {
+        return;
+    }
     const bool closed = close(descriptor) == 0;
-    if (!written || !closed) {
-        FailToWrite(finalPath, std::strerror(written ? errno : writeError));
+    const int closeError = errno;
+    descriptor = -1;
+    if (writeError.load() != 0) {
+        FailToWrite(finalPath, std::strerror(writeError.load()));
+    }
+    if (!closed) {
+        FailToWrite(finalPath, std::strerror(closeError));
     }
 }
 
 void PendingFile::Commit()
 {
+    FinishWriting();
     TakeOwnerAndMode(temporaryPath, targetPath, finalPath);
     if (std::rename(temporaryPath.c_str(), targetPath.c_str()) != 0) {
         FailToWrite(finalPath, std::strerror(errno));

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstddef>
 #include <string>
-#include <vector>
 
 // Where the bytes written under an output name go. A name that is a symbolic
 // link is written through, as `cp` writes: the file at the end of its chain
@@ -26,7 +29,8 @@ std::string FolderPart(const std::string& path);
 
 // A file that appears under its name only when it is complete. It is written
 // under a fresh temporary name in the folder of its target (so that the final
-// rename cannot cross file systems) and renamed onto the target by Commit; a
+// rename cannot cross file systems), through WriteAt or by a writer that
+// opens the temporary name itself, and renamed onto the target by Commit; a
 // pending file that is never committed is removed when it goes, or by a
 // signal handler that ends the program (see RemoveMarkedFile). The target is
 // the name itself, or, for a symbolic link, the file that the link leads to
@@ -44,10 +48,19 @@ public:
     const std::string& FinalPath() const { return finalPath; }
     const std::string& TemporaryPath() const { return temporaryPath; }
 
-    // Makes `bytes` the temporary file's whole content. Every write is
-    // checked, so that a full disk or an I/O error is never taken for a
-    // complete file; throws ImageFileError naming the final path.
-    void Write(const std::vector<unsigned char>& bytes);
+    // Writes `size` bytes at `offset` of the temporary file, going on after
+    // partial writes and interruptions; any number of threads may write at
+    // once. Every write is checked, so that a full disk or an I/O error is
+    // never taken for a complete file: the first failure is kept for
+    // FinishWriting, and the writes after it are skipped. False once a
+    // write has failed.
+    bool WriteAt(const void* data, size_t size, off_t offset);
+
+    // Closes the temporary file; throws ImageFileError naming the final path
+    // with the system's reason when a write failed, or when closing reports
+    // a write that the system deferred (NFS, quotas). Called by Commit when
+    // not called before.
+    void FinishWriting();
 
     // Renames the temporary file onto the target, replacing any old file,
     // whose owner, group and permissions it takes as far as this user may
@@ -59,6 +72,10 @@ private:
     std::string finalPath;
     std::string targetPath;
     std::string temporaryPath;
+    // Open for writing from its creation to FinishWriting; -1 after.
+    int descriptor = -1;
+    // The errno of the first failed write; 0 while none failed.
+    std::atomic<int> writeError{0};
     bool committed = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -239,6 +240,69 @@ TEST(ImageFilesTest, ChannelsOfDifferentTypesKeepTheirValues)
     EXPECT_EQ(PixelOf(*read, 0, 0)[kZ], 12.5f);
 }
 
+// A two-pixel OpenEXR file of float and half channels, whose pixel 1 holds
+// each channel's value of pixel 0 + 1.
+struct ChannelRoutingCase {
+    const char* label;
+    std::vector<std::string> names;
+    std::vector<OIIO::TypeDesc> types;
+    std::vector<float> values;  // of pixel 0, one for each channel
+    std::array<std::array<float, Image::kSlots>, 2> expected;  // Blue, Green, Red, Alpha, Z of pixels 0 and 1
+};
+
+void PrintTo(const ChannelRoutingCase& testCase, std::ostream* out)
+{
+    *out << testCase.label;
+}
+
+class ChannelRoutingTest : public ::testing::TestWithParam<ChannelRoutingCase> {};
+
+// Each channel reaches its own slot of its own pixel, a missing alpha is 1
+// and a missing depth 0, whatever the number and order of the channels.
+TEST_P(ChannelRoutingTest, EachChannelFillsItsSlot)
+{
+    const ChannelRoutingCase& testCase = GetParam();
+    ScratchFolder folder;
+    OIIO::ImageSpec spec(2, 1, static_cast<int>(testCase.names.size()), OIIO::TypeDesc::FLOAT);
+    spec.channelnames = testCase.names;
+    spec.channelformats = testCase.types;
+    std::vector<float> samples;
+    for (int x = 0; x < 2; ++x) {
+        for (float value : testCase.values) {
+            samples.push_back(value + float(x));
+        }
+    }
+    WriteSpecWithOiio(folder.File("channels.exr"), spec, OIIO::TypeDesc::FLOAT, samples.data());
+
+    const auto read = ReadImageFile(folder.File("channels.exr"));
+    for (int x = 0; x < 2; ++x) {
+        for (int slot = 0; slot < Image::kSlots; ++slot) {
+            EXPECT_EQ(PixelOf(*read, x, 0)[slot], testCase.expected[x][slot]) << "pixel " << x << " slot " << slot;
+        }
+    }
+}
+
+const OIIO::TypeDesc kHalf = OIIO::TypeDesc::HALF;
+const OIIO::TypeDesc kFloat = OIIO::TypeDesc::FLOAT;
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ChannelRoutingTest,
+    ::testing::Values(
+        ChannelRoutingCase{"FiveFloats", {"R", "G", "B", "A", "Z"}, {kFloat, kFloat, kFloat, kFloat, kFloat},
+                           {3.0f, 2.0f, 1.0f, 0.5f, 40.0f},
+                           {{{1.0f, 2.0f, 3.0f, 0.5f, 40.0f}, {2.0f, 3.0f, 4.0f, 1.5f, 41.0f}}}},
+        ChannelRoutingCase{"HalfColourFloatDepth", {"R", "G", "B", "A", "Z"}, {kHalf, kHalf, kHalf, kHalf, kFloat},
+                           {3.0f, 2.0f, 1.0f, 0.5f, 40.0f},
+                           {{{1.0f, 2.0f, 3.0f, 0.5f, 40.0f}, {2.0f, 3.0f, 4.0f, 1.5f, 41.0f}}}},
+        ChannelRoutingCase{"ColourOnly", {"R", "G", "B"}, {kHalf, kHalf, kHalf}, {3.0f, 2.0f, 1.0f},
+                           {{{1.0f, 2.0f, 3.0f, 1.0f, 0.0f}, {2.0f, 3.0f, 4.0f, 1.0f, 0.0f}}}},
+        ChannelRoutingCase{"GreyAlphaAndLayerDepth", {"Y", "A", "depth.Z"}, {kHalf, kHalf, kFloat},
+                           {2.0f, 0.25f, 12.5f},
+                           {{{2.0f, 2.0f, 2.0f, 0.25f, 12.5f}, {3.0f, 3.0f, 3.0f, 1.25f, 13.5f}}}},
+        ChannelRoutingCase{"DepthOnly", {"Z"}, {kFloat}, {7.0f},
+                           {{{0.0f, 0.0f, 0.0f, 1.0f, 7.0f}, {0.0f, 0.0f, 0.0f, 1.0f, 8.0f}}}}),
+    [](const ::testing::TestParamInfo<ChannelRoutingCase>& info) { return std::string(info.param.label); });
+
 // A data window of 1024 x 300 pixels at 100, 50 in a display window of
 // 1300 x 400: the image is the data window, its pixels in place whether the
 // file stores scanlines or tiles, and it spans several of the bands that
@@ -265,8 +329,9 @@ TEST_P(DataWindowTest, TheImageIsTheDataWindowAndTheWindowsAreKept)
     }
     WriteSpecWithOiio(folder.File("window.exr"), spec, OIIO::TypeDesc::FLOAT, samples.data());
 
-    ImageWindows windows;
-    const auto read = ReadImageFile(folder.File("window.exr"), windows);
+    SourceFile source;
+    const auto read = ReadImageFile(folder.File("window.exr"), source);
+    const ImageWindows& windows = source.windows;
     EXPECT_EQ(windows.dataX, 100);
     EXPECT_EQ(windows.dataY, 50);
     EXPECT_EQ(windows.displayX, 0);

@@ -1,6 +1,7 @@
 #include "HostProcess.h"
 #include "TestImages.h"
 #include "host/images/ImageFiles.h"
+#include "host/images/PendingFile.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,85 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"rla", kLossless}, FormatCase{"sgi", kLossless}, FormatCase{"tga", kLossless},
                       FormatCase{"webp", kLossy}),
     [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.extension); });
+
+struct CompressionCase {
+    const char* label;
+    const char* input;  // the name of the input, with its format's extension
+    const char* compression;  // of the input
+    const char* output;
+    const char* expected;  // of the output
+};
+
+void PrintTo(const CompressionCase& testCase, std::ostream* out)
+{
+    *out << testCase.label;
+}
+
+class OutputCompressionTest : public ::testing::TestWithParam<CompressionCase> {};
+
+// An output of the input's format is compressed as the input was; one of
+// another format gets the image library's default for its own ("zip" for
+// both OpenEXR and TIFF).
+TEST_P(OutputCompressionTest, AnOutputOfTheInputsFormatKeepsItsCompression)
+{
+    const CompressionCase& testCase = GetParam();
+    ScratchFolder folder;
+    OIIO::ImageSpec spec(kWidth, kHeight, 4, OIIO::TypeDesc::FLOAT);
+    spec.channelnames = {"R", "G", "B", "A"};
+    spec.attribute("compression", testCase.compression);
+    const std::vector<float> samples(static_cast<size_t>(kWidth) * kHeight * 4, 0.5f);
+    WriteSpecWithOiio(folder.File(testCase.input), spec, OIIO::TypeDesc::FLOAT, samples.data());
+    ASSERT_EQ(SpecOf(folder.File(testCase.input)).get_string_attribute("compression"), testCase.compression);
+
+    SourceFile source;
+    const auto image = ReadImageFile(folder.File(testCase.input), source);
+    PendingFile file(folder.File(testCase.output));
+    WriteImage(*image, file, source);
+    file.Commit();
+    EXPECT_EQ(SpecOf(folder.File(testCase.output)).get_string_attribute("compression"), testCase.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Compressions, OutputCompressionTest,
+    ::testing::Values(CompressionCase{"OpenExrPiz", "in.exr", "piz", "out.exr", "piz"},
+                      CompressionCase{"OpenExrNone", "in.exr", "none", "out.exr", "none"},
+                      CompressionCase{"TiffLzw", "in.tif", "lzw", "out.tif", "lzw"},
+                      CompressionCase{"OpenExrToTiff", "in.exr", "piz", "out.tif", "zip"},
+                      CompressionCase{"TiffToOpenExr", "in.tif", "lzw", "out.exr", "zip"}),
+    [](const ::testing::TestParamInfo<CompressionCase>& info) { return std::string(info.param.label); });
+
+// Images taller than the rows that the writer hands the encoder at once, in
+// a format written from packed scanlines (TIFF) and in one written in tiles
+// of 64 rows (IFF): every row reaches the file in its place.
+class TallOutputTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TallOutputTest, EveryRowIsWrittenInItsPlace)
+{
+    constexpr int kTallWidth = 2048;
+    constexpr int kTallHeight = 1100;
+    ScratchFolder folder;
+    const std::string path = folder.File(std::string("tall.") + GetParam());
+    // Steps of 1/64, which 16-bit samples do not hold exactly but round alike.
+    const auto shade = [](int x, int y) { return float((x + 3 * y) % 64) / 64.0f; };
+    const auto image = PaintedImage(kTallWidth, kTallHeight, [&](int x, int y, float* pixel) {
+        pixel[kRed] = shade(x, y);
+        pixel[kGreen] = float(y % 2);
+        pixel[kAlpha] = 1.0f;
+    });
+    ASSERT_EQ(WriteErrorOf([&] { WriteImageFile(*image, path); }), "no error");
+
+    const auto back = ReadImageFile(path);
+    ASSERT_EQ(back->Height(), kTallHeight);
+    for (int y = 0; y < kTallHeight; ++y) {
+        for (int x = 0; x < kTallWidth; ++x) {
+            ASSERT_NEAR(PixelOf(*back, x, y)[kRed], shade(x, y), kLossless) << x << "," << y;
+            ASSERT_EQ(PixelOf(*back, x, y)[kGreen], float(y % 2)) << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, TallOutputTest, ::testing::Values("tif", "iff"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // JPEG 2000's encoder cannot make an image under 32 pixels a side: it records
 // why but reports success, with a broken file written.
