@@ -62,6 +62,11 @@ void PreparedRequest::ReleaseKernels()
     KernelTable().swap(tool->kernelTable);
 }
 
+void PreparedRequest::Scatter()
+{
+    tool->DoMultiProcess(&request, Chunks());
+}
+
 void PreparedRequest::ZeroAccumulators()
 {
     tool->accumulators.AddRGBAChannel(DofEngine::kColorSumsChannel);

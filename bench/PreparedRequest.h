@@ -38,6 +38,10 @@ public:
     void BuildKernels();
     void ReleaseKernels();
 
+    // The scatter of every splat on the host's workers, as the render road
+    // runs it (without its timing line).
+    void Scatter();
+
     // "OutRGBA" and "Norm" back to zero, as a fresh request has them.
     void ZeroAccumulators();
 
