@@ -77,7 +77,8 @@ ScatterSet& ScatterSetFor(const BenchSettings& settings, BenchDepth depth)
         set.request = std::make_unique<PreparedRequest>(scene, settings);
         set.request->CollectSplats();
         set.request->BuildKernels();
-        set.applications = set.request->CountKernelApplications();
+        set.applications = set.request->CountKernelApplications(PreparedRequest::KernelCount::WholeSquares);
+        set.added = set.request->CountKernelApplications(PreparedRequest::KernelCount::WithinSpans);
     }
     return set;
 }

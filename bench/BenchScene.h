@@ -29,6 +29,7 @@ Image* NoisyDepthBenchScene();
 // by then, as a host's always has.
 struct ScatterSet {
     std::unique_ptr<PreparedRequest> request;
-    std::uint64_t applications;
+    std::uint64_t applications;  // every weight of each kernel's square
+    std::uint64_t added;         // those within the rows' non-zero spans
 };
 ScatterSet& ScatterSetFor(const BenchSettings& settings, BenchDepth depth = BenchDepth::Smooth);

@@ -29,6 +29,7 @@ void ReportApplications(benchmark::State& state, const ScatterSet& set, const st
 {
     const double applications = static_cast<double>(set.applications);
     state.counters["applications"] = applications;
+    state.counters["added"] = static_cast<double>(set.added);
     state.counters["applications_per_s"] =
         benchmark::Counter(applications, benchmark::Counter::kIsIterationInvariantRate);
     state.SetLabel(label);

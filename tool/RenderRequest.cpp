@@ -82,13 +82,17 @@ Road WriteBaseAndCollectSplats(PellumbraOperator& op)
 namespace {
 
 // Entry n: its kernel drawn (or the custom kernel resized), converted to
-// weights and given back at once. Entry n alone is written.
+// weights and given back at once, and its rows' spans. Entry n alone is
+// written.
 void BuildKernelEntry(PellumbraOperator& op, std::uint64_t n)
 {
     const double size = KernelEntrySize(n);
     const Recycled<Image> kernel(op.MakeKernel(size, size, op.blurImage, kMinKernelSide));
     if (kernel) {
-        op.KernelImageToWeights(kernel.get(), &op.kernelTable[static_cast<std::size_t>(n)]);
+        std::vector<float>& weights = op.kernelTable[static_cast<std::size_t>(n)];
+        op.KernelImageToWeights(kernel.get(), &weights);
+        op.kernelSpans[static_cast<std::size_t>(n)] =
+            KernelRowSpansOf(weights, static_cast<std::size_t>(KernelEntrySide(n)));
     }
 }
 
@@ -116,6 +120,8 @@ void BuildKernelTable(PellumbraOperator& op, Request* request)
     EnsureRequestFitsMemory(op, lastEntry, std::min<long>(ThreadedOperator::WorkerCount(), bands));
     op.kernelTable.resize(static_cast<std::size_t>(lastEntry) + 1);
     op.kernelTable[0] = {1.0f};
+    op.kernelSpans.resize(op.kernelTable.size());
+    op.kernelSpans[0] = KernelRowSpansOf(op.kernelTable[0], 1);
     const KernelTablePhase phase(op);
     op.DoMultiProcess(request, bands);
 }
@@ -199,6 +205,7 @@ Road ResolveAccumulators(PellumbraOperator& op)
 void ReleaseWorkingData(PellumbraOperator& op)
 {
     KernelTable().swap(op.kernelTable);
+    KernelSpanTable().swap(op.kernelSpans);
     ReleaseSplats(op);
     op.accumulators.Clear();
 }
