@@ -65,7 +65,7 @@ void PreparedRequest::ReleaseKernels()
 
 void PreparedRequest::Scatter()
 {
-    tool->DoMultiProcess(&request, Chunks());
+    ScatterSplats(*tool, &request);
 }
 
 void PreparedRequest::ZeroAccumulators()
