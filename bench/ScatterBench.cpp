@@ -120,15 +120,19 @@ void AdderArguments(benchmark::internal::Benchmark* bench)
 
 }  // namespace
 
+// The CPU time is that of every worker, so that its growth from one worker
+// to several shows what they lose to one another.
 BENCHMARK(BM_Scatter)
     ->Apply(WorkerArguments)
     ->ArgNames({"MaxBlurSize_x10", "workers"})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK(BM_ScatterNoisyDepth)
     ->Apply(NoisyDepthArguments)
     ->ArgNames({"MaxBlurSize_x10", "workers"})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK(BM_ScatterRows)
     ->Apply(AdderArguments)
