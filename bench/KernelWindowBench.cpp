@@ -23,7 +23,7 @@ void BM_KernelWindowAlone(benchmark::State& state)
     std::vector<Color> out(kColumns);
     const std::vector<RowLock> locks(1);
     const KernelWindow window{weights.data(), kColumns, norm.data(), kColumns, out.data(), kColumns,
-                              locks.data(),   1,        kColumns};
+                              locks.data(),   1,        kColumns, nullptr, 0};
     const Color color(ColorRGB(0.25f, 0.5f, 0.75f), ColorAlpha(1.0f));
     for (auto _ : state) {
         adder.add(window, color, 0.5f);

@@ -60,6 +60,12 @@ void PreparedRequest::BuildKernels()
 void PreparedRequest::ReleaseKernels()
 {
     KernelTable().swap(tool->kernelTable);
+    KernelSpanTable().swap(tool->kernelSpans);
+}
+
+void PreparedRequest::Scatter()
+{
+    ScatterSplats(*tool, &request);
 }
 
 void PreparedRequest::ZeroAccumulators()
@@ -73,11 +79,15 @@ long PreparedRequest::Chunks() const
     return ChunkCount(tool->splats.size());
 }
 
-std::uint64_t PreparedRequest::CountKernelApplications()
+std::uint64_t PreparedRequest::CountKernelApplications(KernelCount count)
 {
     KernelTable ones = tool->kernelTable;
     for (std::vector<float>& entry : ones) {
         entry.assign(entry.size(), 1.0f);
+    }
+    KernelSpanTable spans;
+    if (count == KernelCount::WholeSquares) {
+        std::swap(spans, tool->kernelSpans);
     }
     std::swap(ones, tool->kernelTable);
     ZeroAccumulators();
@@ -85,6 +95,9 @@ std::uint64_t PreparedRequest::CountKernelApplications()
         ScatterSplatWith(*tool, splat, FastestKernelWindowAdder());
     }
     std::swap(ones, tool->kernelTable);
+    if (count == KernelCount::WholeSquares) {
+        std::swap(spans, tool->kernelSpans);
+    }
 
     const ChannelImage& sums = tool->accumulators;
     const float* const norm = tool->accumulators.GetFloatChannel(DofEngine::kWeightSumsChannel);

@@ -38,6 +38,10 @@ public:
     void BuildKernels();
     void ReleaseKernels();
 
+    // The scatter of every splat on the host's workers, as the render road
+    // runs it (without its timing line).
+    void Scatter();
+
     // "OutRGBA" and "Norm" back to zero, as a fresh request has them.
     void ZeroAccumulators();
 
@@ -48,8 +52,11 @@ public:
     // footprint cell), are scattered once through a copy of the kernel table
     // whose every weight is 1, so that each pixel's "Norm" counts the weights
     // it received (whole counts below 2^24 are exact in float). The
-    // accumulators are zeroed afterwards.
-    std::uint64_t CountKernelApplications();
+    // accumulators are zeroed afterwards. Every weight of each kernel's
+    // square, as the scatter's work is defined, or only those in the rows'
+    // spans of non-zero weights, which the scatter of a finite colour adds.
+    enum class KernelCount { WholeSquares, WithinSpans };
+    std::uint64_t CountKernelApplications(KernelCount count);
 
 private:
     // The request goes before the operator whose inputs it captured, and the

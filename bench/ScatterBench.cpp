@@ -1,7 +1,8 @@
 // The scatter alone: kernel-weight applications per second (one application
 // is one kernel weight added into "Norm" and "OutRGBA" for one pixel) over
 // the splats of the 1920 x 1080 bench scene, polygon kernel, at "MaxBlurSize"
-// 1, 2.5 and 5 (the first argument, in tenths).
+// 1, 2.5 and 5 (the first argument, in tenths); and the same scene with a
+// noisy depth, whose neighbouring splats pick kernels of different sizes.
 #include "BenchScene.h"
 
 #include "engine/kernels/KernelShapes.h"
@@ -19,15 +20,16 @@ namespace {
 
 const int kMaxBlurSizeTenths[] = {10, 25, 50};
 
-ScatterSet& SetOf(const benchmark::State& state)
+ScatterSet& SetOf(const benchmark::State& state, BenchDepth depth = BenchDepth::Smooth)
 {
-    return ScatterSetFor({static_cast<double>(state.range(0)) / 10.0, kPolygonStyle});
+    return ScatterSetFor({static_cast<double>(state.range(0)) / 10.0, kPolygonStyle}, depth);
 }
 
 void ReportApplications(benchmark::State& state, const ScatterSet& set, const std::string& label)
 {
     const double applications = static_cast<double>(set.applications);
     state.counters["applications"] = applications;
+    state.counters["added"] = static_cast<double>(set.added);
     state.counters["applications_per_s"] =
         benchmark::Counter(applications, benchmark::Counter::kIsIterationInvariantRate);
     state.SetLabel(label);
@@ -35,9 +37,9 @@ void ReportApplications(benchmark::State& state, const ScatterSet& set, const st
 
 // The tool's own path: DoMultiProcess handing chunks to ProcessChunk on the
 // given number of workers (the second argument).
-void BM_Scatter(benchmark::State& state)
+void ScatterOnWorkers(benchmark::State& state, BenchDepth depth)
 {
-    ScatterSet& set = SetOf(state);
+    ScatterSet& set = SetOf(state, depth);
     PreparedRequest& request = *set.request;
     const int workers = static_cast<int>(state.range(1));
     const int savedWorkers = ThreadedOperator::WorkerCount();
@@ -46,10 +48,20 @@ void BM_Scatter(benchmark::State& state)
         state.PauseTiming();
         request.ZeroAccumulators();
         state.ResumeTiming();
-        request.Tool().DoMultiProcess(request.Get(), request.Chunks());
+        request.Scatter();
     }
     ThreadedOperator::SetWorkerCount(savedWorkers);
     ReportApplications(state, set, std::to_string(workers) + (workers == 1 ? " worker" : " workers"));
+}
+
+void BM_Scatter(benchmark::State& state)
+{
+    ScatterOnWorkers(state, BenchDepth::Smooth);
+}
+
+void BM_ScatterNoisyDepth(benchmark::State& state)
+{
+    ScatterOnWorkers(state, BenchDepth::Noisy);
 }
 
 // Every splat in order on this thread, each footprint cell added by one of the
@@ -72,15 +84,28 @@ void BM_ScatterRows(benchmark::State& state)
     ReportApplications(state, set, adder.name);
 }
 
-void WorkerArguments(benchmark::internal::Benchmark* bench)
+void WorkerArgumentsAt(benchmark::internal::Benchmark* bench, int tenths)
 {
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    for (const int tenths : kMaxBlurSizeTenths) {
-        bench->Args({tenths, 1});
-        if (cores > 1) {
-            bench->Args({tenths, cores});
-        }
+    bench->Args({tenths, 1});
+    if (cores > 1) {
+        bench->Args({tenths, cores});
     }
+}
+
+void WorkerArguments(benchmark::internal::Benchmark* bench)
+{
+    for (const int tenths : kMaxBlurSizeTenths) {
+        WorkerArgumentsAt(bench, tenths);
+    }
+}
+
+// A noisy depth at the larger blurs, where most splats have kernels of their
+// own size.
+void NoisyDepthArguments(benchmark::internal::Benchmark* bench)
+{
+    WorkerArgumentsAt(bench, 25);
+    WorkerArgumentsAt(bench, 50);
 }
 
 void AdderArguments(benchmark::internal::Benchmark* bench)
@@ -95,10 +120,19 @@ void AdderArguments(benchmark::internal::Benchmark* bench)
 
 }  // namespace
 
+// The CPU time is that of every worker, so that its growth from one worker
+// to several shows what they lose to one another.
 BENCHMARK(BM_Scatter)
     ->Apply(WorkerArguments)
     ->ArgNames({"MaxBlurSize_x10", "workers"})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_ScatterNoisyDepth)
+    ->Apply(NoisyDepthArguments)
+    ->ArgNames({"MaxBlurSize_x10", "workers"})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK(BM_ScatterRows)
     ->Apply(AdderArguments)

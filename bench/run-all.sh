@@ -3,6 +3,8 @@
 #  1. the scatter alone, in kernel-weight applications per second, on one
 #     worker and on every core, and the plain column loop against the vector
 #     ones, in the scatter and alone on one long row (pellumbra_bench);
+#  1b. the scatter alone on a noisy depth, whose neighbouring splats pick
+#     kernels of different sizes, on one worker and on every core;
 #  2. the kernel table alone, per blur style, on one worker and on every core
 #     (pellumbra_bench), with its speed-up at 96 px and its share of the
 #     all-core render at "MaxBlurSize" 5;
@@ -152,6 +154,24 @@ median "BM_KernelWindowAlone/" | jq -rs '"The adders alone, on one row of 1024 c
   + (map("\(.label) \(.applications_per_s / 1e9 * 100 | round / 100)e9/s") | join(", "))
   + " (\(.[-1].applications_per_s / .[0].applications_per_s * 100 | round / 100)× the column loop)."'
 echo
+echo "### The scatter alone on a noisy depth: sample scene 1920 × 1080, each pixel's depth uniform from 3 to 12 m, polygon kernel"
+echo
+echo "Kernel-weight applications per second (milliseconds); the applications count every weight of each kernel's square, of which those in the rows' spans of non-zero weights are added."
+echo
+echo "| MaxBlurSize | applications | in the spans | 1 worker | $cores workers | speed-up |"
+echo "|---|---|---|---|---|---|"
+for tenths in 25 50; do
+  {
+    median "BM_ScatterNoisyDepth/MaxBlurSize_x10:$tenths/workers:1/"
+    median "BM_ScatterNoisyDepth/MaxBlurSize_x10:$tenths/workers:$cores/"
+  } | jq -rs --arg tenths "$tenths" '[($tenths | tonumber / 10), .[0].applications, .[0].added]
+      + (map(.applications_per_s / 1e9, .real_time)) | @tsv' |
+    awk -F '\t' -v cores="$cores" '{
+      if (cores == 1) { $6 = $4; $7 = $5 } else if (NF < 7) { next }
+      printf "| %s | %.3ge9 | %.3ge9 | %.2fe9/s (%.0f ms) | %.2fe9/s (%.0f ms) | %.2f× |\n",
+        $1, $2 / 1e9, $3 / 1e9, $4, $5, $6, $7, $5 / $7 }'
+done
+echo
 echo "### The kernel table alone (ms), 1920-pixel-wide picture"
 echo
 echo "| blur style | workers | maxBlur 24 px | 48 px | 96 px | weights at 96 px |"
@@ -175,6 +195,14 @@ echo
 scatterOne=$(awk '$1 == "2.5" && $2 == 1 { print $4 }' "$renders")
 scatterAll=$(awk -v c="$cores" '$1 == "2.5" && $2 == c { print $4 }' "$renders")
 wallAll=$(awk -v c="$cores" '$1 == "5" && $2 == c { print $3 }' "$renders")
+scatterSpeedUp=$({ median "BM_Scatter/MaxBlurSize_x10:50/workers:1/"; median "BM_Scatter/MaxBlurSize_x10:50/workers:$cores/"; } |
+  jq -rs 'if length == 2 then .[0].real_time / .[1].real_time else 1 end')
+noisyOne=$(median "BM_ScatterNoisyDepth/MaxBlurSize_x10:50/workers:1/" | jq -r '.applications_per_s / 1e9')
+awk -v speedUp="$scatterSpeedUp" -v noisy="$noisyOne" -v cores="$cores" 'BEGIN {
+  printf "- Scatter alone at MaxBlurSize 5 (bench): %.2f× on %d workers against one (target 0.75 × %d = %.2f×).\n",
+    speedUp, cores, cores, 0.75 * cores
+  printf "- Scatter alone at MaxBlurSize 5 on a noisy depth, one worker: %.2fe9 applications/s (target 1.5e9/s).\n", noisy
+}'
 awk -v one="$scatterOne" -v all="$scatterAll" -v cores="$cores" 'BEGIN {
   printf "- Scatter at MaxBlurSize 2.5 (timing lines): %s ms on 1 worker, %s ms on %d: %.2f× (target 0.75 × %d = %.2f×).\n",
     one, all, cores, one / all, cores, 0.75 * cores

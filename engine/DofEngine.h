@@ -129,6 +129,12 @@ public:
     // An entry that does not hold (2h + 1)^2 weights (none was made for its
     // size) puts the whole splat on its own pixel, as entry 0 does, so no
     // light is lost; a position that is not a finite pixel reaches nothing.
+    // Where the colour is finite, each kernel row adds only its span of
+    // non-zero weights (kernelSpans[k], KernelRowSpansOf), and a row whose
+    // span lies outside the image adds nothing and takes no lock; the zeros
+    // left out would change no sum. A colour with a NaN or an infinity adds
+    // whole rows, so that its zero weights spread NaN as they always have; so
+    // does an entry without its spans.
     void ScatterSplat(const Splat* splat);
 
     // --- Controls (the tool's control pages and rules) -----------------------
@@ -163,6 +169,7 @@ public:
     // kernelTable, then accumulators.
     ChannelImage accumulators;  // "OutRGBA" and "Norm"
     KernelTable kernelTable;
+    KernelSpanTable kernelSpans;    // each entry's row spans, filled with it
     std::vector<RowLock> rowLocks;  // one per accumulator row
     static constexpr const char* kColorSumsChannel = "OutRGBA";   // colour x weight
     static constexpr const char* kWeightSumsChannel = "Norm";     // weight

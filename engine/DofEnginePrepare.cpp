@@ -81,6 +81,7 @@ void DofEngine::ReleaseKernelTable()
         std::vector<float>().swap(entry);
     }
     KernelTable().swap(kernelTable);
+    KernelSpanTable().swap(kernelSpans);
 }
 
 void DofEngine::ChooseDepthImage(Request* request, Image* source)

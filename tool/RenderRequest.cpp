@@ -9,6 +9,7 @@
 #include "tool/Controls.h"
 #include "tool/RequestMemory.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <new>
@@ -112,13 +113,17 @@ Road WriteBaseAndCollectSplats(PellumbraOperator& op)
 namespace {
 
 // Entry n: its kernel drawn (or the custom kernel resized), converted to
-// weights and given back at once. Entry n alone is written.
+// weights and given back at once, and its rows' spans. Entry n alone is
+// written.
 void BuildKernelEntry(PellumbraOperator& op, std::uint64_t n)
 {
     const double size = KernelEntrySize(n);
     const Recycled<Image> kernel(op.MakeKernel(size, size, op.blurImage, kMinKernelSide));
     if (kernel) {
-        op.KernelImageToWeights(kernel.get(), &op.kernelTable[static_cast<std::size_t>(n)]);
+        std::vector<float>& weights = op.kernelTable[static_cast<std::size_t>(n)];
+        op.KernelImageToWeights(kernel.get(), &weights);
+        op.kernelSpans[static_cast<std::size_t>(n)] =
+            KernelRowSpansOf(weights, static_cast<std::size_t>(KernelEntrySide(n)));
     }
 }
 
@@ -146,6 +151,8 @@ void BuildKernelTable(PellumbraOperator& op, Request* request)
     EnsureRequestFitsMemory(op, lastEntry, std::min<long>(ThreadedOperator::WorkerCount(), bands));
     op.kernelTable.resize(static_cast<std::size_t>(lastEntry) + 1);
     op.kernelTable[0] = {1.0f};
+    op.kernelSpans.resize(op.kernelTable.size());
+    op.kernelSpans[0] = KernelRowSpansOf(op.kernelTable[0], 1);
     const KernelTablePhase phase(op);
     op.DoMultiProcess(request, bands);
 }
@@ -175,12 +182,45 @@ void ScatterSplatChunk(PellumbraOperator& op, long chunk)
 
 namespace {
 
+// The row of a splat that pass 1 made: a whole, non-negative pixel row.
+std::int64_t RowOf(const Splat& splat)
+{
+    return static_cast<std::int64_t>(splat.y);
+}
+
+}  // namespace
+
+long ScatterChunkReach(const PellumbraOperator& op)
+{
+    const std::vector<Splat>& splats = op.splats;
+    const long chunks = ChunkCount(splats.size());
+    const bool anyKernel = op.depthEnabled && op.kernelTable.size() > 1;
+    const std::int64_t half = anyKernel ? KernelEntryHalfSide(op.kernelTable.size() - 1, op.kernelSizeStep) : 0;
+    long reach = 0;
+    long last = 0;  // the last chunk that meets chunk c, never decreasing with c
+    for (long c = 0; c < chunks; ++c) {
+        const std::int64_t lastRow = RowOf(splats[ChunkRange(c, splats.size()).end - 1]);
+        while (last + 1 < chunks && RowOf(splats[ChunkRange(last + 1, splats.size()).first]) <= lastRow + 2 * half + 1) {
+            ++last;
+        }
+        reach = std::max(reach, last - c);
+    }
+    return reach;
+}
+
+void ScatterSplats(PellumbraOperator& op, Request* request)
+{
+    op.DoMultiProcess(request, ChunkCount(op.splats.size()), ScatterChunkReach(op));
+}
+
+namespace {
+
 // The scatter on the host's worker threads, and the console line with the
 // milliseconds it took (also when it was aborted meanwhile).
 void ScatterTimed(PellumbraOperator& op, Request* request)
 {
     const std::uint32_t start = GetTickCount();
-    op.DoMultiProcess(request, ChunkCount(op.splats.size()));
+    ScatterSplats(op, request);
     const std::uint32_t end = GetTickCount();
     op.Document()->PrintF(kConsoleInfo, "Kelvo Pellumbra processing time: %d ms\n", static_cast<int>(end - start));
 }
@@ -229,6 +269,7 @@ Road ResolveAccumulators(PellumbraOperator& op)
 void ReleaseWorkingData(PellumbraOperator& op)
 {
     KernelTable().swap(op.kernelTable);
+    KernelSpanTable().swap(op.kernelSpans);
     ReleaseSplats(op);
     op.accumulators.Clear();
 }

@@ -173,6 +173,21 @@ constexpr SplatRange ChunkRange(long chunk, std::size_t splats)
     return SplatRange{first, end};
 }
 
+// How many chunks apart two chunks of splats may still add into the same
+// accumulator rows, for the host to keep the chunks it runs at once apart:
+// a splat on row y reaches rows y - H to y + 1 + H through the largest
+// kernel of the table, of half side H (KernelEntryHalfSide of its last
+// entry; 0 without depth, where every splat keeps to its own pixel), so
+// chunks c < d meet only where d's first row is at most c's last row plus
+// 2H + 1. The largest d - c for which that holds, over every c; pass 1
+// collects the splats row by row, so each chunk's rows run from its first
+// splat's to its last one's.
+long ScatterChunkReach(const PellumbraOperator& op);
+
+// The scatter of every splat on the host's worker threads (ScatterSplatChunk
+// for each chunk), told the chunks' reach.
+void ScatterSplats(PellumbraOperator& op, Request* request);
+
 // The splats of chunk `chunk` (ChunkRange), on a worker thread; the abort
 // flag is polled before each.
 void ScatterSplatChunk(PellumbraOperator& op, long chunk);

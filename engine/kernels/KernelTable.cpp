@@ -40,7 +40,43 @@ double KernelTableWeights(std::uint64_t lastEntry)
     return weights;
 }
 
+// The first column of a row whose weight is not zero, or `side` for none.
+std::size_t FirstNonZero(const float* row, std::size_t side)
+{
+    std::size_t column = 0;
+    while (column < side && row[column] == 0.0f) {
+        ++column;
+    }
+    return column;
+}
+
+// One past the last column whose weight is not zero, from `first` on.
+std::size_t EndOfNonZero(const float* row, std::size_t first, std::size_t side)
+{
+    std::size_t end = side;
+    while (end > first && row[end - 1] == 0.0f) {
+        --end;
+    }
+    return end;
+}
+
 }  // namespace
+
+KernelEntrySpans KernelRowSpansOf(const std::vector<float>& weights, std::size_t side)
+{
+    KernelEntrySpans spans;
+    if (side == 0 || side > UINT32_MAX || weights.size() / side != side || weights.size() % side != 0) {
+        return spans;
+    }
+    spans.reserve(side);
+    for (const float* row = weights.data(); row != weights.data() + weights.size(); row += side) {
+        const std::size_t first = FirstNonZero(row, side);
+        const std::size_t end = EndOfNonZero(row, first, side);
+        spans.push_back(first == end ? KernelRowSpan{0, 0}
+                                     : KernelRowSpan{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(end)});
+    }
+    return spans;
+}
 
 double MakeOdd(double wholeNumber)
 {

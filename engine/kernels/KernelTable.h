@@ -17,6 +17,28 @@
 // stays empty when no kernel was made for its size.
 using KernelTable = std::vector<std::vector<float>>;
 
+// --- The non-zero span of each kernel row ---------------------------------------
+
+// Columns first to end - 1 of one kernel row: from its first weight that is
+// not zero to its last one. -0.0 counts as zero, a NaN as not zero; a row of
+// zeros has first == end == 0. Outside its span a row adds only zeros, which
+// change no sum the scatter makes from a finite colour (the sums begin at
+// +0.0 and so are never -0.0), so the scatter leaves them out there.
+struct KernelRowSpan {
+    std::uint32_t first;
+    std::uint32_t end;
+};
+
+// The spans of one entry's rows, top to bottom; empty for an entry that does
+// not hold side x side weights. Worked out once, when the entry is made.
+using KernelEntrySpans = std::vector<KernelRowSpan>;
+
+// The spans of every entry of a KernelTable, at the same index.
+using KernelSpanTable = std::vector<KernelEntrySpans>;
+
+// The spans of the rows of `weights`, a row-major square of side `side`.
+KernelEntrySpans KernelRowSpansOf(const std::vector<float>& weights, std::size_t side);
+
 // --- The step and the minimum side --------------------------------------------
 
 // Kernels are made at sizes of n x 0.01 pixels, a hundred entries to a pixel,

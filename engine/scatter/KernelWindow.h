@@ -2,6 +2,7 @@
 
 #include "engine/Color.h"
 #include "engine/RowLock.h"
+#include "engine/kernels/KernelTable.h"
 
 #include <cstddef>
 #include <vector>
@@ -19,7 +20,10 @@ struct Splat;
 // `columns` weights each, the first at `weights` and each next one
 // `kernelSide` weights further, added into as many accumulator rows, the
 // first at `norm` and `out` and each next one a pitch further. Row r of the
-// window is guarded by locks[r].
+// window is guarded by locks[r]. Where `spans` is not null, row r adds only
+// the columns of spans[r] (kernel columns, of which the window's first is
+// `firstColumn`) that lie in the window, and a row left with none takes no
+// lock; a null `spans` adds every column of every row.
 //
 // For each row, under its lock and only under it, and for each column p:
 // kw = w x weight (a float product), then norm += kw and out += color x kw,
@@ -38,6 +42,8 @@ struct KernelWindow {
     const RowLock* locks;
     std::size_t rows;
     std::size_t columns;
+    const KernelRowSpan* spans;
+    std::size_t firstColumn;
 };
 
 using KernelWindowAdder = void (*)(const KernelWindow& window, const Color& color, float w);

@@ -18,10 +18,12 @@ const std::string kWeightSums(DofEngine::kWeightSumsChannel);
 // its own pixel, as entry 0 places it, so that no light is lost.
 const float kUnitKernel[1] = {1.0f};
 
-// A square of side 2 half + 1, row-major.
+// A square of side 2 half + 1, row-major, and its rows' spans of non-zero
+// weights (null where the entry has none).
 struct KernelView {
     const float* weights;
     std::int64_t half;
+    const KernelRowSpan* spans;
 };
 
 // The table entry of a splat's circle of confusion (KernelEntryOf). coc is
@@ -39,9 +41,9 @@ std::size_t KernelEntry(const Splat& splat, float focusDistance, float maxBlur, 
 // Entry k of the table, or the unit kernel when the table has no such entry or
 // the entry does not hold the (2h + 1)^2 weights its index promises (an entry
 // left empty because no kernel was made for its size).
-KernelView KernelOf(const KernelTable& table, std::size_t k, float kernelSizeStep)
+KernelView KernelOf(const KernelTable& table, const KernelSpanTable& spans, std::size_t k, float kernelSizeStep)
 {
-    const KernelView unit{kUnitKernel, 0};
+    const KernelView unit{kUnitKernel, 0, nullptr};
     if (k >= table.size()) {
         return unit;
     }
@@ -51,7 +53,15 @@ KernelView KernelOf(const KernelTable& table, std::size_t k, float kernelSizeSte
     if (side > UINT32_MAX || entry.size() != side * side) {
         return unit;
     }
-    return KernelView{entry.data(), half};
+    const bool spansMade = k < spans.size() && spans[k].size() == side;
+    return KernelView{entry.data(), half, spansMade ? spans[k].data() : nullptr};
+}
+
+// NaN or infinity times a zero weight is NaN, which the zeros outside the
+// spans must go on adding.
+bool IsFinite(const Color& color)
+{
+    return std::isfinite(color.r) && std::isfinite(color.g) && std::isfinite(color.b) && std::isfinite(color.a);
 }
 
 // Any splat that can reach a pixel of an int-sized image through a kernel that
@@ -73,23 +83,27 @@ struct Accumulation {
 };
 
 // The part of the image that one footprint cell's kernel covers, rows y0 to
-// y1 and columns x0 to x1, and the kernel element under pixel (x0, y0).
+// y1 and columns x0 to x1, and the kernel row and column under pixel
+// (x0, y0).
 struct Window {
     std::int64_t x0;
     std::int64_t x1;
     std::int64_t y0;
     std::int64_t y1;
-    std::int64_t firstElement;
+    std::int64_t firstRow;
+    std::int64_t firstColumn;
 };
 
 // Adds w x kernel into "Norm" and colour x w x kernel into "OutRGBA" over the
-// window, one kernel row at a time, each under its own row's lock.
+// window, one kernel row at a time, each under its own row's lock; only the
+// rows' spans where they are given.
 void AddKernel(const Accumulation& into, const KernelView& kernel, const Window& window, const Color& color,
-               float w, KernelWindowAdder add)
+               float w, const KernelRowSpan* spans, KernelWindowAdder add)
 {
     const std::size_t x0 = static_cast<std::size_t>(window.x0);
     const std::size_t y0 = static_cast<std::size_t>(window.y0);
-    const KernelWindow onImage{kernel.weights + window.firstElement,
+    const std::int64_t side = 2 * kernel.half + 1;
+    const KernelWindow onImage{kernel.weights + window.firstRow * side + window.firstColumn,
                                static_cast<std::size_t>(2 * kernel.half + 1),
                                into.norm + y0 * into.pitch + x0,
                                into.pitch,
@@ -97,7 +111,9 @@ void AddKernel(const Accumulation& into, const KernelView& kernel, const Window&
                                into.width,
                                into.rowLocks.data() + y0,
                                static_cast<std::size_t>(window.y1 - window.y0 + 1),
-                               static_cast<std::size_t>(window.x1 - window.x0 + 1)};
+                               static_cast<std::size_t>(window.x1 - window.x0 + 1),
+                               spans == nullptr ? nullptr : spans + window.firstRow,
+                               static_cast<std::size_t>(window.firstColumn)};
     add(onImage, color, w);
 }
 
@@ -115,7 +131,8 @@ void ScatterSplatWith(DofEngine& engine, const Splat& s, KernelWindowAdder add)
     const float step = engine.kernelSizeStep;
     const std::size_t k =
         engine.depthEnabled ? KernelEntry(s, engine.focusDistance, engine.maxBlur, step, table.size()) : 0;
-    const KernelView kernel = KernelOf(table, k, step);
+    const KernelView kernel = KernelOf(table, engine.kernelSpans, k, step);
+    const KernelRowSpan* const spans = IsFinite(s.color) ? kernel.spans : nullptr;
     const Accumulation into{sums.GetRGBAChannel(kColorSums), sums.GetFloatChannel(kWeightSums),
                             static_cast<std::size_t>(sums.width), static_cast<std::size_t>(sums.pitch),
                             engine.rowLocks};
@@ -124,7 +141,6 @@ void ScatterSplatWith(DofEngine& engine, const Splat& s, KernelWindowAdder add)
         return;
     }
     const std::int64_t h = kernel.half;
-    const std::int64_t side = 2 * h + 1;
     const std::int64_t ix = static_cast<std::int64_t>(std::floor(s.x));
     const std::int64_t iy = static_cast<std::int64_t>(std::floor(s.y));
     const float fx = s.x - static_cast<float>(ix);
@@ -149,8 +165,8 @@ void ScatterSplatWith(DofEngine& engine, const Splat& s, KernelWindowAdder add)
                 continue;
             }
             const float w = static_cast<float>(wx * s.weight * wy);
-            const Window window{x0, x1, y0, y1, (y0 - centreY + h) * side + (x0 - centreX + h)};
-            AddKernel(into, kernel, window, s.color, w, add);
+            const Window window{x0, x1, y0, y1, y0 - centreY + h, x0 - centreX + h};
+            AddKernel(into, kernel, window, s.color, w, spans, add);
         }
     }
 }

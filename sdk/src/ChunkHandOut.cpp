@@ -2,11 +2,25 @@
 
 #include <algorithm>
 
-ChunkHandOut::ChunkHandOut(long total, long workers)
+ChunkHandOut::ChunkHandOut(long total, long workers, long reach) : total(total)
 {
     const long count = std::max(1L, workers);
     const long stretches = 2 * count;
     const long base = total / stretches;
+    if (count > 1 && reach > 0 && reach >= base) {
+        firstBands = std::max(1L, total / reach);
+        bandLength = total / firstBands;
+        const long longer = total % firstBands;
+        long start = 0;
+        for (long b = 0; b < firstBands; ++b) {
+            const long length = bandLength + (b < longer ? 1 : 0);
+            bands.push_back(Band{start, start + length, 0, b});
+            start += length;
+        }
+        bandOfWorker.assign(static_cast<size_t>(count), -1);
+        runnersOfFirstBand.assign(static_cast<size_t>(firstBands), 0);
+        return;
+    }
     const long extra = total % stretches;
     long start = 0;
     for (long s = 0; s < stretches; ++s) {
@@ -19,6 +33,21 @@ ChunkHandOut::ChunkHandOut(long total, long workers)
 bool ChunkHandOut::Next(long worker, long& chunk)
 {
     std::lock_guard<std::mutex> lock(mutex);
+    return bands.empty() ? NextInStretches(worker, chunk) : NextInBands(worker, chunk);
+}
+
+long ChunkHandOut::BandOf(long chunk) const
+{
+    if (bands.empty()) {
+        return 0;
+    }
+    const long longer = total % firstBands;
+    const long inLonger = longer * (bandLength + 1);
+    return chunk < inLonger ? chunk / (bandLength + 1) : longer + (chunk - inLonger) / bandLength;
+}
+
+bool ChunkHandOut::NextInStretches(long worker, long& chunk)
+{
     Stretch& own = running[static_cast<size_t>(worker)];
     if (own.Left() == 0 && !ClaimSecondStretch(own, worker) && !TakeOverFarHalf(own)) {
         return false;
@@ -66,4 +95,93 @@ bool ChunkHandOut::TakeOverFarHalf(Stretch& own)
         busiest.low = busiest.high - kept;
     }
     return true;
+}
+
+bool ChunkHandOut::NextInBands(long worker, long& chunk)
+{
+    long& own = bandOfWorker[static_cast<size_t>(worker)];
+    if (own >= 0 && bands[static_cast<size_t>(own)].Left() == 0) {
+        Leave(own);
+        own = -1;
+    }
+    if (own < 0) {
+        long next = HeaviestFreeBand(true);
+        if (next < 0) {
+            next = HeaviestFreeBand(false);
+        }
+        if (next < 0) {
+            next = SplitBusiestBand();
+        }
+        if (next < 0) {
+            return false;
+        }
+        Join(next);
+        own = next;
+    }
+    chunk = bands[static_cast<size_t>(own)].low++;
+    return true;
+}
+
+void ChunkHandOut::Join(long band)
+{
+    Band& joined = bands[static_cast<size_t>(band)];
+    ++joined.runners;
+    ++runnersOfFirstBand[static_cast<size_t>(joined.firstBand)];
+}
+
+void ChunkHandOut::Leave(long band)
+{
+    Band& left = bands[static_cast<size_t>(band)];
+    --left.runners;
+    --runnersOfFirstBand[static_cast<size_t>(left.firstBand)];
+}
+
+// Of the bands with chunks left that no one runs (and, where asked, whose
+// neighbours of the first cut no one runs either), the one with the most
+// chunks left, the lowest of equal ones; -1 for none.
+long ChunkHandOut::HeaviestFreeBand(bool awayFromRunning) const
+{
+    long heaviest = -1;
+    for (long b = 0; b < static_cast<long>(bands.size()); ++b) {
+        const Band& band = bands[static_cast<size_t>(b)];
+        if (band.Left() == 0 || band.runners != 0 || (awayFromRunning && NextToRunning(band.firstBand))) {
+            continue;
+        }
+        if (heaviest < 0 || band.Left() > bands[static_cast<size_t>(heaviest)].Left()) {
+            heaviest = b;
+        }
+    }
+    return heaviest;
+}
+
+bool ChunkHandOut::NextToRunning(long firstBand) const
+{
+    const auto runs = [this](long b) {
+        return b >= 0 && b < firstBands && runnersOfFirstBand[static_cast<size_t>(b)] != 0;
+    };
+    return runs(firstBand - 1) || runs(firstBand + 1);
+}
+
+// The running band with the most chunks left keeps its lower half (the
+// smaller one when the count is odd), where its worker is; the upper half
+// becomes a band of its own, next to it, for the worker that asks. -1 when no
+// chunk is left.
+long ChunkHandOut::SplitBusiestBand()
+{
+    const auto busiest = std::max_element(bands.begin(), bands.end(),
+                                          [](const Band& a, const Band& b) { return a.Left() < b.Left(); });
+    if (busiest == bands.end() || busiest->Left() == 0) {
+        return -1;
+    }
+    const long middle = busiest->low + busiest->Left() / 2;
+    const Band upper{middle, busiest->high, 0, busiest->firstBand};
+    busiest->high = middle;
+    const long at = static_cast<long>(busiest - bands.begin()) + 1;
+    bands.insert(bands.begin() + at, upper);
+    for (long& band : bandOfWorker) {
+        if (band >= at) {
+            ++band;
+        }
+    }
+    return at;
 }

@@ -36,8 +36,8 @@ ThreadedOperator::ProgressObserver CurrentObserver()
 // many are done, and the first failure.
 class ChunkRun {
 public:
-    ChunkRun(long total, long workers, ThreadedOperator::ProgressObserver observer)
-        : total(total), handOut(total, workers), observer(std::move(observer))
+    ChunkRun(long total, long workers, long reach, ThreadedOperator::ProgressObserver observer)
+        : total(total), handOut(total, workers, reach), observer(std::move(observer))
     {
     }
 
@@ -100,11 +100,16 @@ void ThreadedOperator::ProcessChunk(Request* /*request*/, long /*chunk*/) {}
 
 void ThreadedOperator::DoMultiProcess(Request* request, long count)
 {
+    DoMultiProcess(request, count, 0);
+}
+
+void ThreadedOperator::DoMultiProcess(Request* request, long count, long reach)
+{
     if (count <= 0) {
         return;
     }
     const long workers = std::min<long>(WorkerCount(), count);
-    ChunkRun run(count, workers, CurrentObserver());
+    ChunkRun run(count, workers, reach, CurrentObserver());
     const auto work = [this, request, &run](long worker) {
         long chunk = 0;
         while (run.Next(worker, chunk)) {

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -224,3 +226,32 @@ TEST_F(KernelTableSides, AgreeWithTheScattersHalfSideForEveryEntry)
 }
 
 }  // namespace
+
+TEST(KernelRowSpans, RunFromTheFirstToTheLastWeightThatIsNotZero)
+{
+    const struct {
+        const char* name;
+        std::vector<float> weights;
+        std::size_t side;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> spans;
+    } cases[] = {
+        {"rows of zeros", std::vector<float>(9, 0.0f), 3, {{0, 0}, {0, 0}, {0, 0}}},
+        {"one weight", {0, 0, 0, 0, 1, 0, 0, 0, 0}, 3, {{0, 0}, {1, 2}, {0, 0}}},
+        {"the negative weights of a Laplacian", {0, -1, 0, -1, 4, -1, 0, -1, 0}, 3, {{1, 2}, {0, 3}, {1, 2}}},
+        {"-0.0 is zero", {-0.0f, 0.5f, -0.0f, 0.5f, -0.0f, 0.0f, -0.0f, -0.0f, -0.0f}, 3, {{1, 2}, {0, 1}, {0, 0}}},
+        {"zeros inside a span stay in it", {1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}, 4,
+         {{0, 4}, {0, 0}, {0, 0}, {2, 3}}},
+        {"a NaN is not zero", {0, 0, kFloatNaN, kFloatInfinity}, 2, {{0, 0}, {0, 2}}},
+        {"the single weight of entry 0", {1.0f}, 1, {{0, 1}}},
+        {"weights of another square", std::vector<float>(8, 1.0f), 3, {}},
+        {"no side", {}, 0, {}},
+    };
+    for (const auto& c : cases) {
+        const KernelEntrySpans spans = KernelRowSpansOf(c.weights, c.side);
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+        for (const KernelRowSpan& span : spans) {
+            pairs.emplace_back(span.first, span.end);
+        }
+        EXPECT_EQ(pairs, c.spans) << c.name;
+    }
+}

@@ -64,6 +64,42 @@ struct OperatorDeleter {
     void operator()(PellumbraOperator* op) const { delete op; }
 };
 
+// Splat rows as pass 1 collects them; entry 300 of the table has half side
+// 1 for the scatter (ceil(300 x 0.01f) = 3), so with it a splat on row y
+// reaches rows y - 1 to y + 2, and chunks whose rows lie up to 3 apart meet.
+TEST(ScatterChunkReach, IsTheFarthestChunkWhoseRowsTheFootprintsReach)
+{
+    const struct {
+        const char* name;
+        int width;          // splats on each row
+        int rowStep;        // rows from one splat row to the next
+        size_t entries;     // in the kernel table
+        bool depthEnabled;
+        long reach;
+    } cases[] = {
+        {"two rows a chunk, no kernel: the footprint's lower row", 500, 1, 1, true, 1},
+        {"two rows a chunk, half side 1", 500, 1, 301, true, 2},
+        {"half a row a chunk, half side 1", 2000, 1, 301, true, 7},
+        {"one row a chunk, half side 1", 1000, 1, 301, true, 3},
+        {"one row a chunk on every other row", 1000, 2, 301, true, 1},
+        {"without depth every splat keeps to its pixel", 500, 1, 301, false, 1},
+        {"no splats", 0, 1, 301, true, 0},
+    };
+    for (const auto& c : cases) {
+        const std::unique_ptr<PellumbraOperator, OperatorDeleter> op(
+            static_cast<PellumbraOperator*>(CreatePellumbraOperator(nullptr, ScriptVal(), TagList())));
+        op->depthEnabled = c.depthEnabled;
+        op->kernelTable.assign(c.entries, {});
+        for (int row = 0; c.width > 0 && row < 40; ++row) {
+            for (int x = 0; x < c.width; ++x) {
+                op->splats.push_back(Splat{static_cast<float>(x), static_cast<float>(row * c.rowStep),
+                                           Color(1.0f, 1.0f), 1.0f, 1.0f});
+            }
+        }
+        EXPECT_EQ(ScatterChunkReach(*op), c.reach) << c.name;
+    }
+}
+
 // An operator whose engine is set by hand: 2500 splats at the focus, splat i
 // on pixel i of a 50 x 50 image, so a pixel's weight tells whether its splat
 // was scattered.

@@ -97,7 +97,7 @@ struct WindowBuffers {
             norm[r * normPitch + outPitch] = -0.0f;
         }
         window = KernelWindow{weights.data() + 1, kernelSide, norm.data() + first, normPitch,
-                              out.data() + first, outPitch, locks.data(), kRows, columns};
+                              out.data() + first, outPitch, locks.data(), kRows, columns, nullptr, 0};
     }
 
     bool EveryLockIsFree()

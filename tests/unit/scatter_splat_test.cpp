@@ -38,13 +38,18 @@ protected:
     }
 
     // Entry 0 holds the weight 1, entry k the given weights, the entries
-    // between them nothing.
+    // between them nothing; each with its rows' spans, as the table builder
+    // gives them, for the square its count of weights makes.
     void SetEntry(size_t k, std::vector<float> weights)
     {
         if (engine.kernelTable.size() <= k) {
             engine.kernelTable.resize(k + 1);
+            engine.kernelSpans.resize(k + 1);
         }
         engine.kernelTable[0] = {1.0f};
+        engine.kernelSpans[0] = KernelRowSpansOf(engine.kernelTable[0], 1);
+        const size_t side = static_cast<size_t>(std::lround(std::sqrt(static_cast<double>(weights.size()))));
+        engine.kernelSpans[k] = KernelRowSpansOf(weights, side);
         engine.kernelTable[k] = std::move(weights);
     }
 
@@ -191,6 +196,58 @@ TEST_F(ScatterTest, AKnownCircleWritesTheKernelsWeightsAroundTheSplatClippedAtTh
                 EXPECT_EQ(Out(x, y).g, 2.0f * k);
                 EXPECT_EQ(Out(x, y).b, 3.0f * k);
                 EXPECT_EQ(Out(x, y).a, 4.0f * k);
+            }
+        }
+    }
+}
+
+// Entry 500 (side 5) is a diamond of the weights 1 to 13 among zeros: where
+// the colour is finite, the zeros add nothing, whether the window is whole or
+// clipped; an infinite or NaN colour times a zero weight is NaN, which every
+// pixel of the window must still receive.
+TEST_F(ScatterTest, ZeroWeightsAddNothingToAFiniteColourButNaNToANonFiniteOne)
+{
+    const std::vector<float> diamond{0, 0,  1, 0,  0,
+                                     0, 2,  3, 4,  0,
+                                     5, 6,  7, 8,  9,
+                                     0, 10, 11, 12, 0,
+                                     0, 0,  13, 0,  0};
+    const struct {
+        const char* name;
+        float x;
+        float y;
+        float red;
+    } cases[] = {
+        {"finite, inside", 3.0f, 3.0f, 2.0f},     {"finite, at a corner", 0.0f, 6.0f, 2.0f},
+        {"infinite, inside", 3.0f, 3.0f, kInfinity}, {"infinite, at a corner", 0.0f, 6.0f, kInfinity},
+        {"NaN, inside", 3.0f, 3.0f, kNaN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.kernelTable.clear();
+        MakeAccumulators(7, 7);
+        SetEntry(500, diamond);
+
+        Scatter(c.x, c.y, 2000.0f, MakeColor(c.red, 1.0f, 1.0f, 1.0f));
+
+        for (int y = 0; y < 7; ++y) {
+            for (int x = 0; x < 7; ++x) {
+                const int column = x - static_cast<int>(c.x) + 2;
+                const int row = y - static_cast<int>(c.y) + 2;
+                const bool inWindow = column >= 0 && column < 5 && row >= 0 && row < 5;
+                const float k = inWindow ? diamond[static_cast<size_t>(row * 5 + column)] : 0.0f;
+                SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
+                EXPECT_EQ(Norm(x, y), k);
+                EXPECT_EQ(Out(x, y).g, k);
+                if (!inWindow) {
+                    EXPECT_EQ(Out(x, y).r, 0.0f);
+                } else if (std::isfinite(c.red)) {
+                    EXPECT_EQ(Out(x, y).r, c.red * k);
+                } else if (k == 0.0f || std::isnan(c.red)) {
+                    EXPECT_TRUE(std::isnan(Out(x, y).r));
+                } else {
+                    EXPECT_EQ(Out(x, y).r, kInfinity);
+                }
             }
         }
     }

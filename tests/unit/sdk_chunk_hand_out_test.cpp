@@ -1,6 +1,7 @@
 #include "ChunkRecorder.h"
 
 #include "sdk/ThreadedOperator.h"
+#include "sdk/src/ChunkHandOut.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <set>
 #include <thread>
 #include <vector>
@@ -116,5 +118,137 @@ TEST_F(ChunkHandOutTest, TakingOverHalvesOverAndOverRunsEveryChunkOnce)
     op.DoMultiProcess(nullptr, kChunks);
     for (long chunk = 0; chunk < kChunks; ++chunk) {
         EXPECT_EQ(runs[static_cast<size_t>(chunk)].load(), 1) << "chunk " << chunk;
+    }
+}
+
+namespace {
+
+// Workers that ask the hand-out for chunks directly, in an order that a
+// seeded random source picks, so that some workers run many chunks while
+// another runs one. A worker runs its last chunk until it asks again.
+class SimulatedRun {
+public:
+    SimulatedRun(long total, long workers, long reach, std::uint32_t seed)
+        : total(total), handOut(total, workers, reach), random(seed), current(static_cast<size_t>(workers), -1),
+          handed(static_cast<size_t>(total), 0)
+    {
+    }
+
+    // Runs until every worker has been told that no chunk is left, calling
+    // `check` before each chunk is recorded as handed out.
+    template <class Check>
+    void Run(const Check& check)
+    {
+        std::vector<long> asking(current.size());
+        for (size_t w = 0; w < asking.size(); ++w) {
+            asking[w] = static_cast<long>(w);
+        }
+        while (!asking.empty()) {
+            const size_t pick = random() % asking.size();
+            const long worker = asking[pick];
+            long chunk = -1;
+            if (!handOut.Next(worker, chunk)) {
+                current[static_cast<size_t>(worker)] = -1;
+                asking.erase(asking.begin() + static_cast<long>(pick));
+                continue;
+            }
+            check(worker, chunk);
+            current[static_cast<size_t>(worker)] = chunk;
+            ++handed[static_cast<size_t>(chunk)];
+            order.push_back(chunk);
+        }
+    }
+
+    // The bands of the first cut that another worker than `worker` runs.
+    std::set<long> BandsRunByOthers(long worker) const
+    {
+        std::set<long> bands;
+        for (size_t w = 0; w < current.size(); ++w) {
+            if (static_cast<long>(w) != worker && current[w] >= 0) {
+                bands.insert(handOut.BandOf(current[w]));
+            }
+        }
+        return bands;
+    }
+
+    // Bands of the first cut with a chunk not yet handed out.
+    std::set<long> BandsWithChunksLeft() const
+    {
+        std::set<long> bands;
+        for (long chunk = 0; chunk < total; ++chunk) {
+            if (handed[static_cast<size_t>(chunk)] == 0) {
+                bands.insert(handOut.BandOf(chunk));
+            }
+        }
+        return bands;
+    }
+
+    const long total;
+    ChunkHandOut handOut;
+    std::mt19937 random;
+    std::vector<long> current;  // the chunk each worker runs, or -1
+    std::vector<int> handed;    // times each chunk was handed out
+    std::vector<long> order;
+};
+
+bool Touches(const std::set<long>& running, long band)
+{
+    return running.count(band - 1) != 0 || running.count(band) != 0 || running.count(band + 1) != 0;
+}
+
+}  // namespace
+
+// With a reach longer than the stretches, the hand-out cuts bands of at least
+// that many chunks, so that two bands with one between them never share data.
+// A worker that begins a band next to one that another worker runs (or in
+// it) may do so only when no band with chunks left stood clear of every
+// running band. Every chunk is handed out once, and one worker takes them in
+// index order.
+TEST(ChunkHandOut, KeepsRunningBandsApartWhileABandClearOfThemIsLeft)
+{
+    const struct {
+        long total;
+        long workers;
+        long reach;
+    } cases[] = {{2074, 8, 188}, {2074, 8, 96}, {1000, 6, 120}, {100, 3, 30}, {37, 5, 9},
+                 {50, 4, 50},    {10, 8, 3},    {7, 2, 100},    {2074, 1, 188}, {12, 3, 0}};
+    for (const auto& c : cases) {
+        for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+            SCOPED_TRACE(testing::Message() << c.total << " chunks, " << c.workers << " workers, reach " << c.reach
+                                            << ", seed " << seed);
+            SimulatedRun run(c.total, c.workers, c.reach, seed);
+            const ChunkHandOut& handOut = run.handOut;
+            std::vector<long> size(static_cast<size_t>(handOut.Bands()), 0);
+            for (long chunk = 0; chunk < c.total; ++chunk) {
+                const long band = handOut.BandOf(chunk);
+                ASSERT_TRUE(band >= 0 && band < handOut.Bands());
+                ASSERT_TRUE(chunk == 0 || band - handOut.BandOf(chunk - 1) <= 1) << "chunk " << chunk;
+                ++size[static_cast<size_t>(band)];
+            }
+            for (const long length : size) {
+                EXPECT_TRUE(handOut.Bands() == 1 || length >= c.reach) << "a band of " << length;
+            }
+            std::vector<long> bandOfWorker(static_cast<size_t>(c.workers), -1);
+            run.Run([&](long worker, long chunk) {
+                const long band = handOut.BandOf(chunk);
+                long& previous = bandOfWorker[static_cast<size_t>(worker)];
+                const std::set<long> running = run.BandsRunByOthers(worker);
+                if (band != previous && Touches(running, band)) {
+                    for (const long left : run.BandsWithChunksLeft()) {
+                        EXPECT_TRUE(Touches(running, left))
+                            << "chunk " << chunk << " began band " << band << " while band " << left << " was clear";
+                    }
+                }
+                previous = band;
+            });
+            for (long chunk = 0; chunk < c.total; ++chunk) {
+                EXPECT_EQ(run.handed[static_cast<size_t>(chunk)], 1) << "chunk " << chunk;
+            }
+            if (c.workers == 1) {
+                for (long i = 0; i < c.total; ++i) {
+                    EXPECT_EQ(run.order[static_cast<size_t>(i)], i);
+                }
+            }
+        }
     }
 }

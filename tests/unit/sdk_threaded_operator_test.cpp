@@ -35,15 +35,17 @@ TEST_F(ThreadedOperatorTest, EveryChunkRunsExactlyOnce)
     const struct {
         int workers;
         long chunks;
-    } cases[] = {{1, 10}, {4, 1000}, {8, 3}, {3, 1}, {2, 2}};
+        long reach;  // 0: none given
+    } cases[] = {{1, 10, 0}, {4, 1000, 0}, {8, 3, 0}, {3, 1, 0}, {2, 2, 0},
+                 {1, 10, 4}, {4, 1000, 300}, {8, 50, 6}, {3, 7, 100}, {8, 3, 1}};
     for (const auto& c : cases) {
         ThreadedOperator::SetWorkerCount(c.workers);
         std::vector<std::atomic<int>> runs(static_cast<size_t>(c.chunks));
         op.onChunk = [&runs](long chunk) { runs[static_cast<size_t>(chunk)].fetch_add(1); };
-        op.DoMultiProcess(nullptr, c.chunks);
+        op.DoMultiProcess(nullptr, c.chunks, c.reach);
         for (long chunk = 0; chunk < c.chunks; ++chunk) {
             EXPECT_EQ(runs[static_cast<size_t>(chunk)].load(), 1)
-                << c.workers << " workers, chunk " << chunk << " of " << c.chunks;
+                << c.workers << " workers, reach " << c.reach << ", chunk " << chunk << " of " << c.chunks;
         }
     }
 }
@@ -116,28 +118,32 @@ TEST_F(ThreadedOperatorTest, AFailedChunkStopsTheRestWithOneWorker)
     }
 }
 
+// In stretches (no reach) and in bands (a reach of 300 chunks) alike.
 TEST_F(ThreadedOperatorTest, AFailureIsThrownAfterEveryRunningChunkEnded)
 {
     ThreadedOperator::SetWorkerCount(4);
     constexpr long kChunks = 1000;
-    std::atomic<int> started{0};
-    std::atomic<int> ended{0};
-    std::vector<std::atomic<int>> runs(kChunks);
-    op.onChunk = [&](long chunk) {
-        started.fetch_add(1);
-        runs[static_cast<size_t>(chunk)].fetch_add(1);
-        if (chunk == 3) {
+    for (const long reach : {0L, 300L}) {
+        SCOPED_TRACE(reach);
+        std::atomic<int> started{0};
+        std::atomic<int> ended{0};
+        std::vector<std::atomic<int>> runs(kChunks);
+        op.onChunk = [&](long chunk) {
+            started.fetch_add(1);
+            runs[static_cast<size_t>(chunk)].fetch_add(1);
+            if (chunk == 3) {
+                ended.fetch_add(1);
+                throw std::runtime_error("chunk 3 failed");
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
             ended.fetch_add(1);
-            throw std::runtime_error("chunk 3 failed");
+        };
+        EXPECT_THROW(op.DoMultiProcess(nullptr, kChunks, reach), std::runtime_error);
+        EXPECT_EQ(started.load(), ended.load());
+        EXPECT_LT(started.load(), kChunks) << "chunks went on being handed out";
+        for (const auto& count : runs) {
+            EXPECT_LE(count.load(), 1);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(300));
-        ended.fetch_add(1);
-    };
-    EXPECT_THROW(op.DoMultiProcess(nullptr, kChunks), std::runtime_error);
-    EXPECT_EQ(started.load(), ended.load());
-    EXPECT_LT(started.load(), kChunks) << "chunks went on being handed out";
-    for (const auto& count : runs) {
-        EXPECT_LE(count.load(), 1);
     }
 }
 

@@ -21,6 +21,11 @@ public:
     // chunks and is thrown again here once every running chunk has ended.
     void DoMultiProcess(Request* request, long count);
 
+    // The same, told that chunks i and j touch the same data only when
+    // |i - j| <= reach: the host then keeps the chunks that run at the same
+    // time that far apart wherever it can. A reach of 0 says nothing.
+    void DoMultiProcess(Request* request, long count, long reach);
+
     // One chunk of work; the base does nothing.
     virtual void ProcessChunk(Request* request, long chunk);
 
