@@ -80,6 +80,7 @@ Road WriteBaseAndCollectSplats(PellumbraOperator& op)
     // would move them, touch fresh memory at every move and hold up to half
     // as much again meanwhile.
     op.splats.reserve(SplatCount(op, everyPixel));
+    AdviseHugePages(op.splats.data(), op.splats.capacity() * sizeof(Splat));
     PixelAccess source;
     PixelAccess depth;
     PixelAccess result;

@@ -1,4 +1,5 @@
 #include "sdk/Image.h"
+#include "sdk/Platform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +54,7 @@ Image::Image(int width, int height, NewPixels newPixels)
     if (!pixels) {
         throw std::bad_alloc();
     }
+    AdviseHugePages(pixels, allocated * sizeof(float));
     liveImages.fetch_add(1, std::memory_order_relaxed);
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <math.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 uint32_t GetTickCount()
@@ -28,6 +29,7 @@ void* AlignedMalloc(size_t size, size_t alignment)
     if (posix_memalign(&block, boundary, size == 0 ? 1 : size) != 0) {
         return nullptr;
     }
+    AdviseHugePages(block, size);
     return block;
 }
 
@@ -39,7 +41,9 @@ void* AlignedCalloc(size_t size, size_t alignment)
     // calloc meets the fundamental alignment, and knows when a block is
     // fresh from the system and needs no clearing.
     if (alignment <= alignof(std::max_align_t)) {
-        return std::calloc(size == 0 ? 1 : size, 1);
+        void* block = std::calloc(size == 0 ? 1 : size, 1);
+        AdviseHugePages(block, size);
+        return block;
     }
     void* block = AlignedMalloc(size, alignment);
     if (block != nullptr) {
@@ -51,6 +55,21 @@ void* AlignedCalloc(size_t size, size_t alignment)
 void AlignedFree(void* block)
 {
     std::free(block);
+}
+
+void AdviseHugePages(void* block, size_t size)
+{
+    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+    if (block == nullptr || size < 4 * kHugePage) {
+        return;
+    }
+    // Only whole huge pages inside the block: the advice covers whole pages,
+    // and a neighbour's memory is not this block's to advise.
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(kHugePage - 1);
+    if (begin < end) {
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
 }
 
 double BesselJ1(double x)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 TEST(PlatformTest, AlignedMallocMeetsTheAlignment)
 {
@@ -100,4 +101,25 @@ TEST(PlatformTest, AvailableMemoryIsReadFromMeminfo)
         EXPECT_EQ(MemAvailableOf(c.text), c.bytes) << c.text;
     }
     EXPECT_GT(AvailableMemoryBytes(), 0u) << "a Linux machine tells it";
+}
+
+// The advice may only change how pages are backed: blocks of every size and
+// offset keep their bytes, those beyond the advised huge pages included.
+TEST(PlatformTest, HugePageAdviceKeepsEveryByte)
+{
+    const size_t mebibyte = size_t(1) << 20;
+    const struct {
+        size_t size;
+        size_t offset;
+    } cases[] = {{0, 0}, {100, 3}, {3 * mebibyte, 0}, {9 * mebibyte + 123, 4096 + 5}, {16 * mebibyte, 17}};
+    for (const auto& c : cases) {
+        std::vector<unsigned char> bytes(c.size + c.offset);
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            bytes[i] = static_cast<unsigned char>(i * 7 + 1);
+        }
+        const std::vector<unsigned char> before = bytes;
+        AdviseHugePages(bytes.data() + c.offset, c.size);
+        EXPECT_EQ(bytes, before) << c.size << " bytes at offset " << c.offset;
+    }
+    AdviseHugePages(nullptr, 16 * mebibyte);
 }

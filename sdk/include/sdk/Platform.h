@@ -16,6 +16,14 @@ void* AlignedMalloc(size_t size, size_t alignment);
 void* AlignedCalloc(size_t size, size_t alignment);
 void AlignedFree(void* block);
 
+// Asks the system to back the untouched pages of a large block with huge
+// pages where it can. Every first touch of a fresh page costs a fault; a
+// frame's images, accumulators and splats run to hundreds of megabytes, and
+// at 4 KiB a page their faults outweigh the work done in them. Blocks under
+// a few huge pages, and systems without them, are left as they are; the
+// contents never change.
+void AdviseHugePages(void* block, size_t size);
+
 // The Bessel function of the first kind of order one.
 double BesselJ1(double x);
 
