@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -35,16 +35,36 @@ TEST(Registration, TheRecordHoldsSixteenPairsInOrder)
 
 // The build text names the day this test was compiled on, the same as the
 // module's: month, then the day as two digits, then the year.
+// __DATE__ ("Mmm dd yyyy") of the day before `date`.
+std::string DayBefore(const char* date)
+{
+    std::tm day{};
+    strptime(date, "%b %d %Y", &day);
+    day.tm_mday -= 1;
+    day.tm_hour = 12;
+    std::mktime(&day);
+    char text[12];
+    std::strftime(text, sizeof text, "%b %e %Y", &day);
+    return text;
+}
+
+std::string BuildTextOf(const std::string& date)
+{
+    char text[12] = {};
+    date.copy(text, sizeof text - 1);
+    return BuildText(text).data();
+}
+
+// The record's text comes from the date its own file was compiled on, which
+// is the day before this test's file when a build runs past midnight.
 TEST(Registration, TheBuildTextGivesTheDayWithTwoDigits)
 {
     const std::string text = PellumbraRegistry.Tags().Pairs()[3].Text();
-    const std::string compiled = __DATE__;  // "Mmm dd yyyy", a day below 10 padded with a space
-    ASSERT_EQ(text.size(), 18u);
-    EXPECT_EQ(text.substr(0, 7), "Built: ");
-    EXPECT_EQ(text.substr(7, 4), compiled.substr(0, 4));
-    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(text[11])) && std::isdigit(static_cast<unsigned char>(text[12])));
-    EXPECT_EQ(std::stoi(text.substr(11, 2)), std::stoi(compiled.substr(4, 2)));
-    EXPECT_EQ(text.substr(13), compiled.substr(6));
+    const std::string today = BuildTextOf(__DATE__);
+    const std::string dayBefore = BuildTextOf(DayBefore(__DATE__));
+    EXPECT_TRUE(text == today || text == dayBefore) << text << " is neither " << today << " nor " << dayBefore;
+    EXPECT_EQ(DayBefore("Mar  1 2024"), "Feb 29 2024");
+    EXPECT_EQ(DayBefore("Jan  1 2027"), "Dec 31 2026");
 }
 
 TEST(Registration, BuildTextPadsAOneDigitDayWithZero)
