@@ -19,7 +19,8 @@ const std::string kWeightSums(DofEngine::kWeightSumsChannel);
 const float kUnitKernel[1] = {1.0f};
 
 // A square of side 2 half + 1, row-major, and its rows' spans of non-zero
-// weights (null where the entry has none).
+// weights (null where the entry has none, or where the splat's colour must
+// add whole rows).
 struct KernelView {
     const float* weights;
     std::int64_t half;
@@ -96,15 +97,15 @@ struct Window {
 
 // Adds w x kernel into "Norm" and colour x w x kernel into "OutRGBA" over the
 // window, one kernel row at a time, each under its own row's lock; only the
-// rows' spans where they are given.
+// rows' spans where the kernel has them.
 void AddKernel(const Accumulation& into, const KernelView& kernel, const Window& window, const Color& color,
-               float w, const KernelRowSpan* spans, KernelWindowAdder add)
+               float w, KernelWindowAdder add)
 {
     const std::size_t x0 = static_cast<std::size_t>(window.x0);
     const std::size_t y0 = static_cast<std::size_t>(window.y0);
     const std::int64_t side = 2 * kernel.half + 1;
     const KernelWindow onImage{kernel.weights + window.firstRow * side + window.firstColumn,
-                               static_cast<std::size_t>(2 * kernel.half + 1),
+                               static_cast<std::size_t>(side),
                                into.norm + y0 * into.pitch + x0,
                                into.pitch,
                                into.out + y0 * into.width + x0,
@@ -112,7 +113,7 @@ void AddKernel(const Accumulation& into, const KernelView& kernel, const Window&
                                into.rowLocks.data() + y0,
                                static_cast<std::size_t>(window.y1 - window.y0 + 1),
                                static_cast<std::size_t>(window.x1 - window.x0 + 1),
-                               spans == nullptr ? nullptr : spans + window.firstRow,
+                               kernel.spans == nullptr ? nullptr : kernel.spans + window.firstRow,
                                static_cast<std::size_t>(window.firstColumn)};
     add(onImage, color, w);
 }
@@ -131,8 +132,10 @@ void ScatterSplatWith(DofEngine& engine, const Splat& s, KernelWindowAdder add)
     const float step = engine.kernelSizeStep;
     const std::size_t k =
         engine.depthEnabled ? KernelEntry(s, engine.focusDistance, engine.maxBlur, step, table.size()) : 0;
-    const KernelView kernel = KernelOf(table, engine.kernelSpans, k, step);
-    const KernelRowSpan* const spans = IsFinite(s.color) ? kernel.spans : nullptr;
+    KernelView kernel = KernelOf(table, engine.kernelSpans, k, step);
+    if (!IsFinite(s.color)) {
+        kernel.spans = nullptr;
+    }
     const Accumulation into{sums.GetRGBAChannel(kColorSums), sums.GetFloatChannel(kWeightSums),
                             static_cast<std::size_t>(sums.width), static_cast<std::size_t>(sums.pitch),
                             engine.rowLocks};
@@ -166,7 +169,7 @@ void ScatterSplatWith(DofEngine& engine, const Splat& s, KernelWindowAdder add)
             }
             const float w = static_cast<float>(wx * s.weight * wy);
             const Window window{x0, x1, y0, y1, y0 - centreY + h, x0 - centreX + h};
-            AddKernel(into, kernel, window, s.color, w, spans, add);
+            AddKernel(into, kernel, window, s.color, w, add);
         }
     }
 }
