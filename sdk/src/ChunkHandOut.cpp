@@ -1,6 +1,7 @@
 #include "ChunkHandOut.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -25,10 +26,9 @@ ChunkHandOut::ChunkHandOut(long total, long workers, long reach)
     if (count > 1 && reach > 0 && reach >= total / stretches) {
         firstCut = Cut(total, std::max(1L, total / reach));
         for (size_t b = 0; b + 1 < firstCut.size(); ++b) {
-            bands.push_back(Band{firstCut[b], firstCut[b + 1], 0, static_cast<long>(b)});
+            bands.push_back(Band{firstCut[b], firstCut[b + 1], static_cast<long>(b)});
         }
         bandOfWorker.assign(static_cast<size_t>(count), -1);
-        runnersOfFirstBand.assign(bands.size(), 0);
         return;
     }
     firstCut = {0, total};
@@ -105,7 +105,6 @@ bool ChunkHandOut::NextInBands(long worker, long& chunk)
 {
     long& own = bandOfWorker[static_cast<size_t>(worker)];
     if (own >= 0 && bands[static_cast<size_t>(own)].Left() == 0) {
-        Leave(own);
         own = -1;
     }
     if (own < 0) {
@@ -119,25 +118,10 @@ bool ChunkHandOut::NextInBands(long worker, long& chunk)
         if (next < 0) {
             return false;
         }
-        Join(next);
         own = next;
     }
     chunk = bands[static_cast<size_t>(own)].low++;
     return true;
-}
-
-void ChunkHandOut::Join(long band)
-{
-    Band& joined = bands[static_cast<size_t>(band)];
-    ++joined.runners;
-    ++runnersOfFirstBand[static_cast<size_t>(joined.firstBand)];
-}
-
-void ChunkHandOut::Leave(long band)
-{
-    Band& left = bands[static_cast<size_t>(band)];
-    --left.runners;
-    --runnersOfFirstBand[static_cast<size_t>(left.firstBand)];
 }
 
 // Of the bands with chunks left that no one runs (and, where asked, whose
@@ -148,7 +132,7 @@ long ChunkHandOut::HeaviestFreeBand(bool awayFromRunning) const
     long heaviest = -1;
     for (long b = 0; b < static_cast<long>(bands.size()); ++b) {
         const Band& band = bands[static_cast<size_t>(b)];
-        if (band.Left() == 0 || band.runners != 0 || (awayFromRunning && NextToRunning(band.firstBand))) {
+        if (band.Left() == 0 || IsRunning(b) || (awayFromRunning && NextToRunning(band.firstBand))) {
             continue;
         }
         if (heaviest < 0 || band.Left() > bands[static_cast<size_t>(heaviest)].Left()) {
@@ -158,12 +142,16 @@ long ChunkHandOut::HeaviestFreeBand(bool awayFromRunning) const
     return heaviest;
 }
 
+bool ChunkHandOut::IsRunning(long band) const
+{
+    return std::find(bandOfWorker.begin(), bandOfWorker.end(), band) != bandOfWorker.end();
+}
+
 bool ChunkHandOut::NextToRunning(long firstBand) const
 {
-    const auto runs = [this](long b) {
-        return b >= 0 && b < Bands() && runnersOfFirstBand[static_cast<size_t>(b)] != 0;
-    };
-    return runs(firstBand - 1) || runs(firstBand + 1);
+    return std::any_of(bandOfWorker.begin(), bandOfWorker.end(), [this, firstBand](long band) {
+        return band >= 0 && std::abs(bands[static_cast<size_t>(band)].firstBand - firstBand) == 1;
+    });
 }
 
 // The running band with the most chunks left keeps its lower half (the
@@ -178,7 +166,7 @@ long ChunkHandOut::SplitBusiestBand()
         return -1;
     }
     const long middle = busiest->low + busiest->Left() / 2;
-    const Band upper{middle, busiest->high, 0, busiest->firstBand};
+    const Band upper{middle, busiest->high, busiest->firstBand};
     busiest->high = middle;
     const long at = static_cast<long>(busiest - bands.begin()) + 1;
     bands.insert(bands.begin() + at, upper);

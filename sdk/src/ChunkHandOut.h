@@ -57,12 +57,10 @@ private:
         long Take() { return upwards ? low++ : --high; }
     };
 
-    // Chunks low to high - 1 not yet handed out, taken from the low end, and
-    // the workers now running a chunk of it.
+    // Chunks low to high - 1 not yet handed out, taken from the low end.
     struct Band {
         long low;
         long high;
-        long runners;
         long firstBand;  // the band of the first cut it lies in
         long Left() const { return high - low; }
     };
@@ -72,9 +70,8 @@ private:
     bool TakeOverFarHalf(Stretch& own);
 
     bool NextInBands(long worker, long& chunk);
-    void Join(long band);
-    void Leave(long band);
     long HeaviestFreeBand(bool awayFromRunning) const;
+    bool IsRunning(long band) const;
     bool NextToRunning(long firstBand) const;
     long SplitBusiestBand();
 
@@ -88,5 +85,4 @@ private:
     std::vector<long> firstCut;
     std::vector<Band> bands;       // in index order; empty where stretches are used
     std::vector<long> bandOfWorker;  // the band each worker runs, or -1
-    std::vector<long> runnersOfFirstBand;  // workers in each band of the first cut
 };
