@@ -74,11 +74,6 @@ void PreparedRequest::ZeroAccumulators()
     tool->accumulators.AddFloatChannel(DofEngine::kWeightSumsChannel);
 }
 
-long PreparedRequest::Chunks() const
-{
-    return ChunkCount(tool->splats.size());
-}
-
 std::uint64_t PreparedRequest::CountKernelApplications(KernelCount count)
 {
     KernelTable ones = tool->kernelTable;

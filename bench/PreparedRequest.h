@@ -31,7 +31,6 @@ public:
     PreparedRequest& operator=(const PreparedRequest&) = delete;
 
     PellumbraOperator& Tool() { return *tool; }
-    Request* Get() { return &request; }
 
     // Pass 1 and the kernel table, as the render road runs them.
     void CollectSplats();
@@ -44,8 +43,6 @@ public:
 
     // "OutRGBA" and "Norm" back to zero, as a fresh request has them.
     void ZeroAccumulators();
-
-    long Chunks() const;
 
     // Kernel weights added into "Norm" (and "OutRGBA") by one scatter of the
     // splats, counted exactly: the splats, all on whole pixels (weight 1, one

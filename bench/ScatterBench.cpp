@@ -108,6 +108,16 @@ void NoisyDepthArguments(benchmark::internal::Benchmark* bench)
     WorkerArgumentsAt(bench, 50);
 }
 
+// The CPU time is that of every worker, so that its growth from one worker
+// to several shows what they lose to one another.
+void TimedOnWorkers(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgNames({"MaxBlurSize_x10", "workers"})
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
+}
+
 void AdderArguments(benchmark::internal::Benchmark* bench)
 {
     const long adders = static_cast<long>(KernelWindowAdders().size());
@@ -120,20 +130,8 @@ void AdderArguments(benchmark::internal::Benchmark* bench)
 
 }  // namespace
 
-// The CPU time is that of every worker, so that its growth from one worker
-// to several shows what they lose to one another.
-BENCHMARK(BM_Scatter)
-    ->Apply(WorkerArguments)
-    ->ArgNames({"MaxBlurSize_x10", "workers"})
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK(BM_ScatterNoisyDepth)
-    ->Apply(NoisyDepthArguments)
-    ->ArgNames({"MaxBlurSize_x10", "workers"})
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+BENCHMARK(BM_Scatter)->Apply(WorkerArguments)->Apply(TimedOnWorkers);
+BENCHMARK(BM_ScatterNoisyDepth)->Apply(NoisyDepthArguments)->Apply(TimedOnWorkers);
 BENCHMARK(BM_ScatterRows)
     ->Apply(AdderArguments)
     ->ArgNames({"MaxBlurSize_x10", "adder"})

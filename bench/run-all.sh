@@ -42,12 +42,14 @@ echo "Running the benchmarks (a few minutes)..." >&2
 "$build/bin/pellumbra_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
   --benchmark_enable_random_interleaving=true --benchmark_format=json >"$work/bench.json" 2>/dev/null
 
+# The settings of every render but its "MaxBlurSize".
+settings=(--set SettingsType=Simple --set FocusPosition=4.6 --set BlurStyle=Polygon --set PolygonSideCount=6)
+
 # One render: "WALL_S SCATTER_MS PEAK_MB".
 render() {
   local blur=$1 threads=$2 log="$work/render-$1-$2.log"
   /usr/bin/time -v "$build/bin/pellumbra" render "$scene" -o "$work/render-$blur.exr" \
-    --set SettingsType=Simple --set FocusPosition=4.6 --set MaxBlurSize="$blur" \
-    --set BlurStyle=Polygon --set PolygonSideCount=6 --threads "$threads" 2>"$log" >/dev/null
+    "${settings[@]}" --set MaxBlurSize="$blur" --threads "$threads" 2>"$log" >/dev/null
   awk '
     /processing time:/ { scatter = $(NF - 1) }
     /Elapsed \(wall clock\)/ { n = split($NF, t, ":"); wall = t[n] + (n > 1 ? 60 * t[n - 1] : 0) + (n > 2 ? 3600 * t[n - 2] : 0) }
@@ -111,8 +113,8 @@ for blur in 0 1 5; do
   pairs="$work/whole-$blur.txt"
   : >"$pairs"
   for run in $(seq "$wholeRuns"); do
-    ours=$(measured "$build/bin/pellumbra" render "$scene" -o "$work/whole-$blur.exr" --set SettingsType=Simple \
-      --set FocusPosition=4.6 --set MaxBlurSize="$blur" --set BlurStyle=Polygon --set PolygonSideCount=6 --quiet)
+    ours=$(measured "$build/bin/pellumbra" render "$scene" -o "$work/whole-$blur.exr" "${settings[@]}" \
+      --set MaxBlurSize="$blur" --quiet)
     theirs=$(measured oiiotool "$scene" -o "$work/oiiotool.exr")
     echo "$ours $theirs" | awk '{ print $1, $2, $3, $4, $1 / $3 }' >>"$pairs"
   done

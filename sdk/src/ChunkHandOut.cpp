@@ -1,32 +1,41 @@
 #include "ChunkHandOut.h"
 
 #include <algorithm>
+#include <cstdlib>
 
-ChunkHandOut::ChunkHandOut(long total, long workers, long reach) : total(total)
+namespace {
+
+// The bounds of `pieces` runs of neighbouring chunks that together make 0 to
+// total - 1, the first total % pieces of them one chunk longer: run p is
+// bounds[p] to bounds[p + 1] - 1.
+std::vector<long> Cut(long total, long pieces)
+{
+    std::vector<long> bounds{0};
+    for (long p = 0; p < pieces; ++p) {
+        bounds.push_back(bounds.back() + total / pieces + (p < total % pieces ? 1 : 0));
+    }
+    return bounds;
+}
+
+}  // namespace
+
+ChunkHandOut::ChunkHandOut(long total, long workers, long reach)
 {
     const long count = std::max(1L, workers);
     const long stretches = 2 * count;
-    const long base = total / stretches;
-    if (count > 1 && reach > 0 && reach >= base) {
-        firstBands = std::max(1L, total / reach);
-        bandLength = total / firstBands;
-        const long longer = total % firstBands;
-        long start = 0;
-        for (long b = 0; b < firstBands; ++b) {
-            const long length = bandLength + (b < longer ? 1 : 0);
-            bands.push_back(Band{start, start + length, 0, b});
-            start += length;
+    if (count > 1 && reach > 0 && reach >= total / stretches) {
+        firstCut = Cut(total, std::max(1L, total / reach));
+        for (size_t b = 0; b + 1 < firstCut.size(); ++b) {
+            bands.push_back(Band{firstCut[b], firstCut[b + 1], static_cast<long>(b)});
         }
         bandOfWorker.assign(static_cast<size_t>(count), -1);
-        runnersOfFirstBand.assign(static_cast<size_t>(firstBands), 0);
         return;
     }
-    const long extra = total % stretches;
-    long start = 0;
+    firstCut = {0, total};
+    const std::vector<long> bounds = Cut(total, stretches);
     for (long s = 0; s < stretches; ++s) {
-        const long length = base + (s < extra ? 1 : 0);
-        (s < count ? running : waiting).push_back(Stretch{start, start + length, true});
-        start += length;
+        const Stretch stretch{bounds[static_cast<size_t>(s)], bounds[static_cast<size_t>(s) + 1], true};
+        (s < count ? running : waiting).push_back(stretch);
     }
 }
 
@@ -38,12 +47,7 @@ bool ChunkHandOut::Next(long worker, long& chunk)
 
 long ChunkHandOut::BandOf(long chunk) const
 {
-    if (bands.empty()) {
-        return 0;
-    }
-    const long longer = total % firstBands;
-    const long inLonger = longer * (bandLength + 1);
-    return chunk < inLonger ? chunk / (bandLength + 1) : longer + (chunk - inLonger) / bandLength;
+    return static_cast<long>(std::upper_bound(firstCut.begin() + 1, firstCut.end(), chunk) - (firstCut.begin() + 1));
 }
 
 bool ChunkHandOut::NextInStretches(long worker, long& chunk)
@@ -101,7 +105,6 @@ bool ChunkHandOut::NextInBands(long worker, long& chunk)
 {
     long& own = bandOfWorker[static_cast<size_t>(worker)];
     if (own >= 0 && bands[static_cast<size_t>(own)].Left() == 0) {
-        Leave(own);
         own = -1;
     }
     if (own < 0) {
@@ -115,25 +118,10 @@ bool ChunkHandOut::NextInBands(long worker, long& chunk)
         if (next < 0) {
             return false;
         }
-        Join(next);
         own = next;
     }
     chunk = bands[static_cast<size_t>(own)].low++;
     return true;
-}
-
-void ChunkHandOut::Join(long band)
-{
-    Band& joined = bands[static_cast<size_t>(band)];
-    ++joined.runners;
-    ++runnersOfFirstBand[static_cast<size_t>(joined.firstBand)];
-}
-
-void ChunkHandOut::Leave(long band)
-{
-    Band& left = bands[static_cast<size_t>(band)];
-    --left.runners;
-    --runnersOfFirstBand[static_cast<size_t>(left.firstBand)];
 }
 
 // Of the bands with chunks left that no one runs (and, where asked, whose
@@ -144,7 +132,7 @@ long ChunkHandOut::HeaviestFreeBand(bool awayFromRunning) const
     long heaviest = -1;
     for (long b = 0; b < static_cast<long>(bands.size()); ++b) {
         const Band& band = bands[static_cast<size_t>(b)];
-        if (band.Left() == 0 || band.runners != 0 || (awayFromRunning && NextToRunning(band.firstBand))) {
+        if (band.Left() == 0 || IsRunning(b) || (awayFromRunning && NextToRunning(band.firstBand))) {
             continue;
         }
         if (heaviest < 0 || band.Left() > bands[static_cast<size_t>(heaviest)].Left()) {
@@ -154,12 +142,16 @@ long ChunkHandOut::HeaviestFreeBand(bool awayFromRunning) const
     return heaviest;
 }
 
+bool ChunkHandOut::IsRunning(long band) const
+{
+    return std::find(bandOfWorker.begin(), bandOfWorker.end(), band) != bandOfWorker.end();
+}
+
 bool ChunkHandOut::NextToRunning(long firstBand) const
 {
-    const auto runs = [this](long b) {
-        return b >= 0 && b < firstBands && runnersOfFirstBand[static_cast<size_t>(b)] != 0;
-    };
-    return runs(firstBand - 1) || runs(firstBand + 1);
+    return std::any_of(bandOfWorker.begin(), bandOfWorker.end(), [this, firstBand](long band) {
+        return band >= 0 && std::abs(bands[static_cast<size_t>(band)].firstBand - firstBand) == 1;
+    });
 }
 
 // The running band with the most chunks left keeps its lower half (the
@@ -174,7 +166,7 @@ long ChunkHandOut::SplitBusiestBand()
         return -1;
     }
     const long middle = busiest->low + busiest->Left() / 2;
-    const Band upper{middle, busiest->high, 0, busiest->firstBand};
+    const Band upper{middle, busiest->high, busiest->firstBand};
     busiest->high = middle;
     const long at = static_cast<long>(busiest - bands.begin()) + 1;
     bands.insert(bands.begin() + at, upper);

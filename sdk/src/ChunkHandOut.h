@@ -44,7 +44,7 @@ public:
     // The band of a chunk (0 to Bands() - 1) as the range was first cut, in
     // index order; all chunks lie in band 0 where stretches are used.
     long BandOf(long chunk) const;
-    long Bands() const { return firstBands; }
+    long Bands() const { return static_cast<long>(firstCut.size()) - 1; }
 
 private:
     // Chunks low to high - 1, not yet handed out; its worker takes them from
@@ -57,12 +57,10 @@ private:
         long Take() { return upwards ? low++ : --high; }
     };
 
-    // Chunks low to high - 1 not yet handed out, taken from the low end, and
-    // the workers now running a chunk of it.
+    // Chunks low to high - 1 not yet handed out, taken from the low end.
     struct Band {
         long low;
         long high;
-        long runners;
         long firstBand;  // the band of the first cut it lies in
         long Left() const { return high - low; }
     };
@@ -72,9 +70,8 @@ private:
     bool TakeOverFarHalf(Stretch& own);
 
     bool NextInBands(long worker, long& chunk);
-    void Join(long band);
-    void Leave(long band);
     long HeaviestFreeBand(bool awayFromRunning) const;
+    bool IsRunning(long band) const;
     bool NextToRunning(long firstBand) const;
     long SplitBusiestBand();
 
@@ -82,10 +79,10 @@ private:
     std::vector<Stretch> running;  // the stretch each worker runs
     std::vector<Stretch> waiting;  // each worker's second stretch, until it is claimed
 
-    long total;
-    long firstBands = 1;
-    long bandLength = 0;           // the first (total % firstBands) bands have one chunk more
+    // The bounds of the bands as the range was first cut (band b is
+    // firstCut[b] to firstCut[b + 1] - 1); one band of every chunk where
+    // stretches are used.
+    std::vector<long> firstCut;
     std::vector<Band> bands;       // in index order; empty where stretches are used
     std::vector<long> bandOfWorker;  // the band each worker runs, or -1
-    std::vector<long> runnersOfFirstBand;  // workers in each band of the first cut
 };

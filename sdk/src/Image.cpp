@@ -48,19 +48,18 @@ Image::Image(int width, int height, NewPixels newPixels)
 {
     // At least one float, so that even an empty image owns a valid block.
     const size_t floats = FloatCount(this->width, this->height, kSlots);
-    const size_t allocated = floats == 0 ? 1 : floats;
-    pixels = static_cast<float*>(newPixels == NewPixels::Zeroed ? std::calloc(allocated, sizeof(float))
-                                                                 : std::malloc(allocated * sizeof(float)));
+    const size_t bytes = (floats == 0 ? 1 : floats) * sizeof(float);
+    pixels = static_cast<float*>(newPixels == NewPixels::Zeroed ? AlignedCalloc(bytes, alignof(float))
+                                                                 : AlignedMalloc(bytes, alignof(float)));
     if (!pixels) {
         throw std::bad_alloc();
     }
-    AdviseHugePages(pixels, allocated * sizeof(float));
     liveImages.fetch_add(1, std::memory_order_relaxed);
 }
 
 Image::~Image()
 {
-    std::free(pixels);
+    AlignedFree(pixels);
     liveImages.fetch_sub(1, std::memory_order_relaxed);
 }
 
