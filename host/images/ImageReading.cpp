@@ -1,5 +1,6 @@
 #include "host/images/ImageFileFailures.h"
 #include "host/images/ImageFiles.h"
+#include "host/images/RowBands.h"
 
 #include <OpenImageIO/half.h>
 #include <OpenImageIO/imageio.h>
@@ -289,9 +290,7 @@ int BandRows(ImageInput& input, size_t rowBytes, size_t bandBytes = kBandBytes)
     if (InflatesStripsUnchecked(input)) {
         return 1;
     }
-    const int unit = spec.tile_width > 0 ? std::max(1, spec.tile_height) : 1;
-    const size_t units = std::max<size_t>(1, bandBytes / rowBytes / static_cast<size_t>(unit));
-    return static_cast<int>(std::min<size_t>(units * static_cast<size_t>(unit), static_cast<size_t>(spec.height)));
+    return RowsPerBand(rowBytes, spec.tile_width > 0 ? spec.tile_height : 1, spec.height, bandBytes);
 }
 
 // Left uninitialised, like the image, so that a band the file cannot fill
