@@ -1,5 +1,6 @@
 #include "host/images/ImageFileFailures.h"
 #include "host/images/ImageFiles.h"
+#include "host/images/RowBands.h"
 
 #include <OpenImageIO/half.h>
 #include <OpenImageIO/imageio.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <new>
@@ -289,9 +291,7 @@ int BandRows(ImageInput& input, size_t rowBytes, size_t bandBytes = kBandBytes)
     if (InflatesStripsUnchecked(input)) {
         return 1;
     }
-    const int unit = spec.tile_width > 0 ? std::max(1, spec.tile_height) : 1;
-    const size_t units = std::max<size_t>(1, bandBytes / rowBytes / static_cast<size_t>(unit));
-    return static_cast<int>(std::min<size_t>(units * static_cast<size_t>(unit), static_cast<size_t>(spec.height)));
+    return RowsPerBand(rowBytes, spec.tile_width > 0 ? spec.tile_height : 1, spec.height, bandBytes);
 }
 
 // Left uninitialised, like the image, so that a band the file cannot fill
@@ -390,27 +390,31 @@ void StoreRow(const StoredRow& stored, const ImageSpec& spec, const std::vector<
     }
 }
 
-// Whether the file stores pixels as the image does: five float channels,
-// which the library can read as they are stored into the image's rows.
-bool StoresImagePixels(const ImageSpec& spec)
+// Whether every channel of the file is stored in one of `types`.
+bool ChannelsStoredAs(const ImageSpec& spec, std::initializer_list<TypeDesc::BASETYPE> types)
 {
-    if (spec.nchannels != Image::kSlots) {
-        return false;
-    }
     for (int channel = 0; channel < spec.nchannels; ++channel) {
-        if (spec.channelformat(channel) != TypeDesc::FLOAT) {
+        const TypeDesc::BASETYPE type = static_cast<TypeDesc::BASETYPE>(spec.channelformat(channel).basetype);
+        if (std::find(types.begin(), types.end(), type) == types.end()) {
             return false;
         }
     }
     return true;
 }
 
+// Whether the file stores pixels as the image does: five float channels,
+// which the library can read as they are stored into the image's rows.
+bool StoresImagePixels(const ImageSpec& spec)
+{
+    return spec.nchannels == Image::kSlots && ChannelsStoredAs(spec, {TypeDesc::FLOAT});
+}
+
 // The image's rows from row `top`, as a band's target: each pixel's
 // channels as floats, in the file's order, at the start of its slots.
-BandTarget ImageRowsFrom(Image& image, int top, const ImageSpec& spec)
+BandTarget ImageRowsFrom(Image& image, int top, bool asStored)
 {
     const OIIO::stride_t pixelBytes = Image::kSlots * sizeof(float);
-    return {image.Row(top), TypeDesc::FLOAT, pixelBytes, pixelBytes * image.Width(), StoresImagePixels(spec)};
+    return {image.Row(top), TypeDesc::FLOAT, pixelBytes, pixelBytes * image.Width(), asStored};
 }
 
 // Moves each pixel's channels, read in the file's order into the start of
@@ -433,16 +437,7 @@ void SortSlots(float* row, int width, const ChannelSlots& slots)
 // itself.
 bool ReadsIntoImage(const ImageSpec& spec)
 {
-    if (spec.nchannels > Image::kSlots) {
-        return false;
-    }
-    for (int channel = 0; channel < spec.nchannels; ++channel) {
-        const TypeDesc type = spec.channelformat(channel);
-        if (type.basetype != TypeDesc::FLOAT && type.basetype != TypeDesc::HALF) {
-            return false;
-        }
-    }
-    return true;
+    return spec.nchannels <= Image::kSlots && ChannelsStoredAs(spec, {TypeDesc::FLOAT, TypeDesc::HALF});
 }
 
 // The most of the image that one band read as stored into it fills. Larger
@@ -454,9 +449,9 @@ constexpr size_t kImageBandBytes = size_t(64) << 20;
 // The rows of a band read into the image itself: whole rows of tiles for a
 // tiled file, as many as kImageBandBytes of the image holds when read as
 // stored (else kBandBytes, the library's own buffer) and at least one.
-int ImageBandRows(ImageInput& input, const Image& image)
+int ImageBandRows(ImageInput& input, const Image& image, bool asStored)
 {
-    const size_t bandBytes = StoresImagePixels(input.spec()) ? kImageBandBytes : kBandBytes;
+    const size_t bandBytes = asStored ? kImageBandBytes : kBandBytes;
     return BandRows(input, static_cast<size_t>(image.Width()) * Image::kSlots * sizeof(float), bandBytes);
 }
 
@@ -467,10 +462,11 @@ void ReadPixelsIntoImage(ImageInput& input, Image& image, const std::string& pat
 {
     const ImageSpec& spec = input.spec();
     const ChannelSlots slots = SlotsOfChannels(spec.channelnames);
-    const int bandRows = ImageBandRows(input, image);
+    const bool asStored = StoresImagePixels(spec);
+    const int bandRows = ImageBandRows(input, image, asStored);
     for (int top = 0; top < spec.height; top += bandRows) {
         const int rows = std::min(bandRows, spec.height - top);
-        ReadBand(input, top, rows, ImageRowsFrom(image, top, spec), path);
+        ReadBand(input, top, rows, ImageRowsFrom(image, top, asStored), path);
         for (int row = 0; row < rows; ++row) {
             SortSlots(image.Row(top + row), image.Width(), slots);
         }

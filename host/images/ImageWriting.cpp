@@ -2,6 +2,7 @@
 #include "host/images/ImageFileFailures.h"
 #include "host/images/ImageFiles.h"
 #include "host/images/PendingFile.h"
+#include "host/images/RowBands.h"
 
 #include <OpenImageIO/filesystem.h>
 #include <OpenImageIO/imageio.h>
@@ -202,14 +203,11 @@ int RowsPerWrite(const ImageOutput& output)
 // (OpenEXR, TIFF) to keep them all busy.
 constexpr size_t kPackedBandBytes = size_t(16) << 20;
 
-// Whole multiples of RowsPerWrite, as many as kPackedBandBytes holds and at
-// least one.
-int RowsPerBand(const Image& image, const ImageOutput& output, const FileLayout& layout)
+// Whole multiples of RowsPerWrite, as many as kPackedBandBytes holds.
+int PackedBandRows(const Image& image, const ImageOutput& output, const FileLayout& layout)
 {
-    const size_t unit = static_cast<size_t>(RowsPerWrite(output));
-    const size_t rowBytes = std::max<size_t>(1, static_cast<size_t>(image.Width()) * layout.slots.size() * sizeof(float));
-    const size_t units = std::max<size_t>(1, kPackedBandBytes / rowBytes / unit);
-    return static_cast<int>(std::min<size_t>(units * unit, static_cast<size_t>(std::max(image.Height(), 1))));
+    const size_t rowBytes = static_cast<size_t>(image.Width()) * layout.slots.size() * sizeof(float);
+    return RowsPerBand(rowBytes, RowsPerWrite(output), image.Height(), kPackedBandBytes);
 }
 
 // Rows `begin` to `end` of the image, counted from the top of the file's
@@ -239,7 +237,7 @@ void WriteStoredRows(const Image& image, ImageOutput& output, const std::string&
 
 void WritePackedRows(const Image& image, ImageOutput& output, const FileLayout& layout, const std::string& path)
 {
-    const int rows = RowsPerBand(image, output, layout);
+    const int rows = PackedBandRows(image, output, layout);
     std::vector<float> samples(static_cast<size_t>(image.Width()) * static_cast<size_t>(rows) * layout.slots.size());
     for (int y = 0; y < image.Height(); y += rows) {
         const int end = std::min(y + rows, image.Height());

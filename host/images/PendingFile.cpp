@@ -46,14 +46,18 @@ std::string LinkText(const std::string& link, const std::string& path)
     }
 }
 
+// The part of a path up to its last slash, the slash included: "" for a bare
+// name.
+std::string FolderPart(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
 // A relative link names a file from the link's own folder.
 std::string LinkDestination(const std::string& link, const std::string& text)
 {
-    const size_t slash = link.rfind('/');
-    if (text.rfind('/', 0) == 0 || slash == std::string::npos) {
-        return text;
-    }
-    return link.substr(0, slash + 1) + text;
+    return text.rfind('/', 0) == 0 ? text : FolderPart(link) + text;
 }
 
 std::string FollowLinks(const std::string& path)
@@ -95,12 +99,6 @@ void CheckTargetFolder(const std::string& path, const std::string& target)
     if (stat(folder.c_str(), &status) != 0 || access(folder.c_str(), W_OK | X_OK) != 0) {
         FailForFolder(path, target, errno);
     }
-}
-
-std::string FolderPart(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
 namespace {

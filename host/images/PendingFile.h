@@ -23,10 +23,6 @@ std::string OutputTarget(const std::string& path);
 // folder of `target` is a folder in which files can be made.
 void CheckTargetFolder(const std::string& path, const std::string& target);
 
-// The part of a path up to its last slash, the slash included: "" for a bare
-// name.
-std::string FolderPart(const std::string& path);
-
 // A file that appears under its name only when it is complete. It is written
 // under a fresh temporary name in the folder of its target (so that the final
 // rename cannot cross file systems), through WriteAt or by a writer that
